@@ -1,0 +1,74 @@
+#pragma once
+// One data file (support.db, FAMILYHI.db, PRESCRIP.db) as one window context
+// sees it: a single SQLite connection that every table of that file shares on
+// that context. Opening it creates the file when missing, falls back to
+// read-only when writing is refused, refuses files that are not ours, and the
+// first time the process opens the file, checks its keys and rebuilds them
+// when they are damaged.
+
+#include "Layout.h"
+#include "Reporter.h"
+#include "Sqlite.h"
+
+#include <QString>
+
+namespace kelvora::storage {
+
+struct StorageConfig {
+    // Folder of the data files; empty means the working directory.
+    QString directory;
+    // How long a write waits for another holder of the file to let go.
+    int lockWaitMs = 10000;
+};
+
+class DataFile final {
+public:
+    DataFile(std::string_view fileName, const StorageConfig& config, Reporter& reporter);
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    std::string_view fileName() const { return m_fileName; }
+    QString path() const;
+    static QString pathFor(std::string_view fileName, const StorageConfig& config);
+
+    // Opens the connection (messages name the table that asked). False when
+    // the file could not be opened; the message has been shown.
+    bool open(const TableDef& forTable);
+    // Creates the table inside the file when it is missing, and refuses a
+    // table that holds records of another size.
+    bool ensureTable(const TableDef& table);
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
+    bool isReadOnly() const { return m_readOnly; }
+    Connection& db() { return m_db; }
+
+    // Write transactions: BEGIN IMMEDIATE takes the write lock up front, so
+    // the lock wait applies (a deferred BEGIN would fail at once when it
+    // upgrades a read).
+    int beginWrite();
+    int commit();
+    void rollback();
+    bool inTransaction() const;
+
+    int users = 0; // tables of this context that have the file open
+
+private:
+    int openConnection(const TableDef& forTable);
+    int identify(const TableDef& forTable, QString* problem);
+    bool checkKeysOnce(const TableDef& forTable);
+    bool rebuildByCopy(QString* error);
+    void report(int number, const TableDef& table, const QString& errorText, int code = 0);
+
+    std::string_view m_fileName;
+    StorageConfig m_config;
+    Reporter& m_reporter;
+    Connection m_db;
+    bool m_readOnly = false;
+};
+
+// Creates an empty file readable and writable by its owner only (medical
+// data). Returns an empty string or the system's error text.
+QString createPrivateFile(const QString& path);
+
+} // namespace kelvora::storage

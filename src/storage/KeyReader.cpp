@@ -1,0 +1,239 @@
+#include "KeyReader.h"
+
+#include "Record.h"
+#include "Schema.h"
+#include "TableManager.h"
+
+#include <algorithm>
+
+namespace kelvora::storage {
+namespace {
+
+constexpr int MaxPage = 1024;
+
+void bindValue(Statement& st, int index, const QVariant& v) { st.bind(index, v); }
+
+} // namespace
+
+KeyReader::KeyReader(TableManager& table, Key key)
+    : m_table(table)
+    , m_key(key)
+    , m_components(key.def().componentCount) {}
+
+void KeyReader::setToStart() {
+    m_mode = Mode::Start;
+    m_positions.clear();
+}
+
+void KeyReader::setToEnd() {
+    m_mode = Mode::End;
+    m_positions.clear();
+}
+
+void KeyReader::setFrom(const Record& values, int components) {
+    QVariantList anchor;
+    const int n = components < 0 ? m_components : std::min(components, m_components);
+    for (int i = 0; i < n; ++i)
+        anchor.append(values.keyValue(m_key.def().components[std::size_t(i)]));
+    setFromValues(anchor);
+}
+
+void KeyReader::setFromValues(const QVariantList& values) {
+    m_anchor = values.mid(0, m_components);
+    m_anchorHasPosition = false;
+    m_mode = m_anchor.isEmpty() ? Mode::Start : Mode::Before;
+    m_positions.clear();
+}
+
+bool KeyReader::setAtPosition(qint64 position) {
+    DataFile* file = m_table.file();
+    if (!file)
+        return false;
+    const TableDef& t = m_table.def();
+    QByteArray sql = "SELECT ";
+    for (int c = 0; c < m_components; ++c)
+        sql += (c ? ", " : "") + schema::keyColumn(m_key.index, c);
+    sql += " FROM " + schema::quoted(t.tableName) + " WHERE pos = ?";
+    const QByteArray present = schema::keyPresent(t, m_key.index);
+    if (!present.isEmpty())
+        sql += " AND " + present;
+    Statement& st = m_table.statement(0x2000u + quint32(m_key.index)).statement;
+    if (!st.isValid())
+        st = Statement(file->db().handle(), sql);
+    st.reset();
+    st.bind(1, position);
+    if (st.step() != SQLITE_ROW) {
+        st.reset();
+        return false;
+    }
+    m_anchor.clear();
+    for (int c = 0; c < m_components; ++c)
+        m_anchor.append(st.value(c));
+    st.reset();
+    m_anchorPosition = position;
+    m_anchorHasPosition = true;
+    m_mode = Mode::Before;
+    m_positions.clear();
+    return true;
+}
+
+bool KeyReader::next() { return read(false); }
+bool KeyReader::previous() { return read(true); }
+
+bool KeyReader::read(bool backward) {
+    if (m_positions.empty() || m_pageBackward != backward || m_next >= m_positions.size()) {
+        if (!fill(backward))
+            return false;
+    }
+    const int size = m_table.def().recordSize;
+    const qint64 position = m_positions[m_next];
+    m_table.loadRow(position, m_recs.constData() + qsizetype(m_next) * size, size,
+                    m_memos.empty() ? QString() : m_memos[m_next]);
+    ++m_next;
+    remember(position);
+    return true;
+}
+
+void KeyReader::remember(qint64 position) {
+    const Record& r = m_table.buffer();
+    m_anchor.clear();
+    for (const KeyComponent& c : m_key.def().parts())
+        m_anchor.append(r.keyValue(c));
+    m_anchorPosition = position;
+    m_anchorHasPosition = true;
+    m_mode = Mode::After;
+}
+
+// Fills the page with the rows that follow the anchor in the given
+// direction. The rows after an anchor (v1..vk, pos) are the union, in this
+// order, of: equal key with a later position; equal first k-1 components
+// with a later k-th; ...; a later first component. Each part is one index
+// range, so every query is a seek.
+bool KeyReader::fill(bool backward) {
+    m_recs.clear();
+    m_positions.clear();
+    m_memos.clear();
+    m_next = 0;
+    m_pageBackward = backward;
+    if (!m_table.file())
+        return false;
+
+    std::vector<Stage> stages;
+    bool wholeRange = false;
+    switch (m_mode) {
+    case Mode::Start:
+        if (backward)
+            return false;
+        wholeRange = true;
+        break;
+    case Mode::End:
+        if (!backward)
+            return false;
+        wholeRange = true;
+        break;
+    case Mode::Before:
+    case Mode::After: {
+        const int held = int(m_anchor.size());
+        if (m_anchorHasPosition) {
+            // On a record: "before" includes it going forwards.
+            stages.push_back({m_components, m_mode == Mode::Before && !backward});
+            for (int l = m_components - 1; l >= 0; --l)
+                stages.push_back({l, false});
+        } else {
+            // On a key value: forwards from it inclusive, backwards before it.
+            stages.push_back({held - 1, !backward});
+            for (int l = held - 2; l >= 0; --l)
+                stages.push_back({l, false});
+        }
+        break;
+    }
+    }
+
+    const int limit = m_pageSize;
+    if (wholeRange) {
+        if (!runStage(backward, {-1, false}, limit))
+            return false;
+    } else {
+        for (const Stage& s : stages) {
+            const int remaining = limit - int(m_positions.size());
+            if (remaining <= 0)
+                break;
+            if (!runStage(backward, s, remaining))
+                return false;
+        }
+    }
+    m_pageSize = std::min(MaxPage, m_pageSize * 4);
+    return !m_positions.empty();
+}
+
+QByteArray KeyReader::stageSql(bool backward, const Stage* stage) const {
+    const TableDef& t = m_table.def();
+    const KeyDef& k = m_key.def();
+    QByteArray sql = "SELECT pos, rec" + QByteArray(t.hasMemo() ? ", memo" : "") + " FROM " +
+                     schema::quoted(t.tableName) + " WHERE ";
+    const QByteArray present = schema::keyPresent(t, m_key.index);
+    sql += present.isEmpty() ? QByteArray("1") : present;
+    auto ascending = [&](int c) { return k.components[std::size_t(c)].descending == backward; };
+    const int from = stage ? stage->level : 0;
+    if (stage) {
+        for (int c = 0; c < stage->level; ++c)
+            sql += " AND " + schema::keyColumn(m_key.index, c) + " = ?";
+        const bool up = stage->level < m_components ? ascending(stage->level) : !backward;
+        const QByteArray column = stage->level < m_components ? schema::keyColumn(m_key.index, stage->level) : "pos";
+        sql += " AND " + column + (up ? " >" : " <") + (stage->inclusive ? "= ?" : " ?");
+    }
+    sql += " ORDER BY ";
+    for (int c = from; c < m_components; ++c)
+        sql += schema::keyColumn(m_key.index, c) + (ascending(c) ? " ASC, " : " DESC, ");
+    sql += backward ? "pos DESC" : "pos ASC";
+    return sql + " LIMIT ?";
+}
+
+bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
+    const bool whole = stage.level < 0;
+    const quint32 cacheKey = 0x1000u + quint32(m_key.index) * 0x100u + (backward ? 0x80u : 0u) +
+                             quint32(whole ? 0 : stage.level + 1) * 2u + (stage.inclusive ? 1u : 0u);
+    Statement& st = m_table.statement(cacheKey).statement;
+    if (!st.isValid()) {
+        st = Statement(m_table.file()->db().handle(), stageSql(backward, whole ? nullptr : &stage));
+        if (!st.isValid()) {
+            m_table.reportRead(m_table.file()->db().lastErrorText(), m_table.file()->db().lastErrorCode());
+            return false;
+        }
+    }
+    st.reset();
+    int index = 1;
+    if (!whole) {
+        for (int c = 0; c < stage.level; ++c)
+            bindValue(st, index++, m_anchor[c]);
+        if (stage.level < m_components)
+            bindValue(st, index++, m_anchor[stage.level]);
+        else
+            st.bind(index++, m_anchorPosition);
+    }
+    st.bind(index, qint64(limit));
+
+    const TableDef& t = m_table.def();
+    const int size = t.recordSize;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        m_positions.push_back(st.int64(0));
+        int n = 0;
+        const char* bytes = st.blob(1, &n);
+        const int used = std::min(n, size);
+        m_recs.append(bytes, used);
+        if (used < size)
+            m_recs.append(size - used, '\0');
+        if (t.hasMemo())
+            m_memos.push_back(st.text(2));
+    }
+    if (rc != SQLITE_DONE) {
+        m_table.reportRead(m_table.file()->db().lastErrorText(), m_table.file()->db().lastErrorCode());
+        st.reset();
+        return false;
+    }
+    st.reset();
+    return true;
+}
+
+} // namespace kelvora::storage

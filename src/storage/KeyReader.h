@@ -1,0 +1,74 @@
+#pragma once
+// Reads a table in the order of one of its keys, forwards and backwards,
+// from either end, from a key value or from a record's position. Rows come
+// in pages by key seeks (never OFFSET, never the whole table), so reading
+// from any point of a million-row table costs the same as from the start.
+// Each record read is loaded into the table's record buffer.
+
+#include "Layout.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace kelvora::storage {
+
+class Record;
+class TableManager;
+
+class KeyReader final {
+public:
+    KeyReader(TableManager& table, Key key);
+
+    Key key() const { return m_key; }
+
+    // next() reads the first record, previous() nothing.
+    void setToStart();
+    // previous() reads the last record, next() nothing.
+    void setToEnd();
+    // next() reads the first record whose key is at or after the key value
+    // held in `values`, previous() the last one before it. With components
+    // given, only that many leading key components count.
+    void setFrom(const Record& values, int components = -1);
+    // Like setFrom with the values given as normalized key values.
+    void setFromValues(const QVariantList& values);
+    // next() reads the record at this position (then those after it),
+    // previous() the one before it. False when no such record is in the key.
+    bool setAtPosition(qint64 position);
+
+    bool next();
+    bool previous();
+
+private:
+    enum class Mode { Start, End, Before, After };
+    struct Stage {
+        int level;      // components held equal before the compared one
+        bool inclusive; // compared with >= / <= instead of > / <
+    };
+
+    bool read(bool backward);
+    bool fill(bool backward);
+    bool runStage(bool backward, const Stage& stage, int limit);
+    QByteArray stageSql(bool backward, const Stage* stage) const;
+    void remember(qint64 position);
+
+    TableManager& m_table;
+    Key m_key;
+    int m_components;
+    Mode m_mode = Mode::Start;
+    QVariantList m_anchor; // key values of the anchor (all or leading components)
+    qint64 m_anchorPosition = 0;
+    bool m_anchorHasPosition = false;
+
+    // The page being handed out, and its direction.
+    QByteArray m_recs;
+    std::vector<qint64> m_positions;
+    std::vector<QString> m_memos;
+    std::size_t m_next = 0;
+    bool m_pageBackward = false;
+    int m_pageSize = 16;
+};
+
+} // namespace kelvora::storage

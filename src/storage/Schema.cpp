@@ -1,0 +1,129 @@
+#include "Schema.h"
+
+#include "Record.h"
+#include "Sqlite.h"
+
+namespace kelvora::storage::schema {
+
+QByteArray quoted(std::string_view name) {
+    QByteArray out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+QByteArray keyColumn(int key, int component) {
+    return "k" + QByteArray::number(key) + "_" + QByteArray::number(component);
+}
+
+QByteArray indexName(const TableDef& t, int key) {
+    return quoted(std::string(t.tableName) + "_key" + std::to_string(key));
+}
+
+static bool isTextField(const FieldDef& f) {
+    return f.type == FieldType::Text || f.type == FieldType::CString;
+}
+
+static QByteArray columnType(const FieldDef& f) {
+    if (isTextField(f))
+        return "TEXT";
+    if (f.type == FieldType::Real || f.type == FieldType::Decimal)
+        return "REAL";
+    return "INTEGER";
+}
+
+QByteArray createTable(const TableDef& t) {
+    QByteArray sql = "CREATE TABLE " + quoted(t.tableName) +
+                     " (pos INTEGER PRIMARY KEY, rec BLOB NOT NULL";
+    if (t.hasMemo())
+        sql += ", memo TEXT NOT NULL DEFAULT ''";
+    for (int k = 0; k < int(t.keys.size()); ++k) {
+        const KeyDef& key = t.key(k);
+        for (int c = 0; c < key.componentCount; ++c)
+            sql += ", " + keyColumn(k, c) + " " + columnType(t.field(key.components[std::size_t(c)].field));
+    }
+    return sql + ")";
+}
+
+QByteArray keyPresent(const TableDef& t, int k) {
+    const KeyDef& key = t.key(k);
+    if (!key.optional)
+        return {};
+    QByteArray cond = "(";
+    for (int c = 0; c < key.componentCount; ++c) {
+        if (c)
+            cond += " OR ";
+        const FieldDef& f = t.field(key.components[std::size_t(c)].field);
+        cond += keyColumn(k, c) + (isTextField(f) ? " <> ''" : " <> 0");
+    }
+    return cond + ")";
+}
+
+QByteArray createIndex(const TableDef& t, int k) {
+    const KeyDef& key = t.key(k);
+    QByteArray sql = "CREATE INDEX " + indexName(t, k) + " ON " + quoted(t.tableName) + " (";
+    for (int c = 0; c < key.componentCount; ++c)
+        sql += keyColumn(k, c) + (key.components[std::size_t(c)].descending ? " DESC, " : ", ");
+    sql += "pos)";
+    const QByteArray cond = keyPresent(t, k);
+    if (!cond.isEmpty())
+        sql += " WHERE " + cond;
+    return sql;
+}
+
+static QByteArray rowColumns(const TableDef& t) {
+    QByteArray cols = "rec";
+    if (t.hasMemo())
+        cols += ", memo";
+    for (int k = 0; k < int(t.keys.size()); ++k)
+        for (int c = 0; c < t.key(k).componentCount; ++c)
+            cols += ", " + keyColumn(k, c);
+    return cols;
+}
+
+static int rowColumnCount(const TableDef& t) {
+    int n = t.hasMemo() ? 2 : 1;
+    for (const KeyDef& k : t.keys)
+        n += k.componentCount;
+    return n;
+}
+
+QByteArray insertRow(const TableDef& t, bool withPosition) {
+    QByteArray sql = "INSERT INTO " + quoted(t.tableName) + " (" + rowColumns(t);
+    if (withPosition)
+        sql += ", pos";
+    sql += ") VALUES (";
+    const int n = rowColumnCount(t) + (withPosition ? 1 : 0);
+    for (int i = 0; i < n; ++i)
+        sql += i ? ", ?" : "?";
+    return sql + ")";
+}
+
+QByteArray updateRow(const TableDef& t) {
+    QByteArray sql = "UPDATE " + quoted(t.tableName) + " SET ";
+    const QList<QByteArray> cols = rowColumns(t).split(',');
+    for (int i = 0; i < cols.size(); ++i)
+        sql += (i ? ", " : "") + cols[i].trimmed() + " = ?";
+    return sql + " WHERE pos = ?";
+}
+
+int bindRow(Statement& st, const Record& record, int index) {
+    const TableDef& t = record.def();
+    st.bind(index++, record.bytes());
+    if (t.hasMemo())
+        st.bind(index++, record.memo());
+    for (const KeyDef& key : t.keys)
+        for (const KeyComponent& c : key.parts())
+            st.bind(index++, record.keyValue(c));
+    return index;
+}
+
+QByteArray createCatalog() {
+    return QByteArray("CREATE TABLE IF NOT EXISTS ") + CatalogTable +
+           " (name TEXT PRIMARY KEY, label TEXT NOT NULL, record_size INTEGER NOT NULL)";
+}
+
+} // namespace kelvora::storage::schema

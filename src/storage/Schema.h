@@ -1,0 +1,47 @@
+#pragma once
+// How a table is laid out in its SQLite file: the row holds the record bytes
+// (the truth), the memo, its position, and one column per key component with
+// the component's normalized value; each key is an index over those columns
+// and the position. Keys derive from the record bytes and can always be
+// rebuilt from them.
+
+#include "Layout.h"
+
+#include <QByteArray>
+
+namespace kelvora::storage {
+
+class Record;
+class Statement;
+
+namespace schema {
+
+// Bumped with every change of the layout in the files; upgrade steps run
+// from the version a file holds up to this one.
+inline constexpr int Version = 1;
+// "KLVR": marks a file as one of ours.
+inline constexpr int ApplicationId = 0x4b4c5652;
+
+QByteArray quoted(std::string_view name);
+QByteArray keyColumn(int key, int component);
+QByteArray indexName(const TableDef& t, int key);
+
+QByteArray createTable(const TableDef& t);
+QByteArray createIndex(const TableDef& t, int key);
+// The condition that leaves out rows whose key components are all blank or
+// zero; empty for keys that are not optional. Reads in key order use it too.
+QByteArray keyPresent(const TableDef& t, int key);
+
+// INSERT of one row, parameters: rec, memo (when the table has one), then
+// every key column; bindRow binds them from a record.
+QByteArray insertRow(const TableDef& t, bool withPosition);
+int bindRow(Statement& st, const Record& record, int firstIndex);
+// UPDATE by position, parameters as bindRow then the position.
+QByteArray updateRow(const TableDef& t);
+
+// The table of our tables in each file, with their record sizes.
+inline constexpr const char* CatalogTable = "kelvora_tables";
+QByteArray createCatalog();
+
+} // namespace schema
+} // namespace kelvora::storage

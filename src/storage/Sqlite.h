@@ -1,0 +1,77 @@
+#pragma once
+// Thin RAII over the SQLite C API: a connection and prepared statements.
+// Nothing here knows about tables or records.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace kelvora::storage {
+
+// The driver's error text followed by its code in parentheses, as messages
+// show it in %ErrorText.
+QString sqliteErrorText(int code, const char* message = nullptr);
+
+class Statement final {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const QByteArray& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    int prepareCode() const { return m_prepareCode; }
+
+    void reset();
+    void bind(int index, qint64 value);
+    void bind(int index, double value);
+    void bind(int index, const QString& value);
+    void bind(int index, const QByteArray& blob);
+    void bind(int index, const QVariant& value);
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+
+    qint64 int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    double real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    QString text(int column) const;
+    const char* blob(int column, int* size) const;
+    QVariant value(int column) const;
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_prepareCode = SQLITE_OK;
+};
+
+class Connection final {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Returns an SQLite result code; on failure the connection stays closed.
+    int open(const QString& path, bool readOnly);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+    bool isReadOnly() const;
+
+    // Runs statements without results; returns an SQLite result code.
+    int exec(const char* sql);
+    QString lastErrorText() const;
+    int lastErrorCode() const;
+
+    // First column of the first row of a query, or an invalid QVariant.
+    QVariant scalar(const QByteArray& sql);
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace kelvora::storage

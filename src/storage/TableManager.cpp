@@ -1,0 +1,329 @@
+#include "TableManager.h"
+
+#include "FieldChecks.h"
+#include "KeyReader.h"
+#include "Schema.h"
+#include "TableSet.h"
+
+#include <cstring>
+#include <functional>
+
+namespace kelvora::storage {
+namespace {
+
+enum : quint32 { InsertSql = 1, UpdateSql, DeleteSql, ByPositionSql, CountSql };
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+} // namespace
+
+TableManager::TableManager(TableId table, Record& buffer, TableSet& owner, Reporter& reporter)
+    : m_def(storage::table(table))
+    , m_buffer(buffer)
+    , m_owner(owner)
+    , m_reporter(reporter)
+    , m_asRead(table) {}
+
+TableManager::~TableManager() {
+    if (m_file)
+        close();
+}
+
+// Nothing to finish beyond what the layout declares; kept as the one place
+// where a table's first use on a context would set itself up.
+void TableManager::configure() { m_configured = true; }
+
+bool TableManager::open() {
+    if (m_file)
+        return true;
+    if (!m_configured)
+        configure();
+    DataFile* f = m_owner.acquireFile(m_def);
+    if (!f)
+        return false;
+    if (!f->ensureTable(m_def)) {
+        m_owner.releaseFile(f);
+        return false;
+    }
+    m_file = f;
+    return true;
+}
+
+void TableManager::close() {
+    if (!m_file)
+        return;
+    m_statements.clear(); // finalized before the connection may close
+    DataFile* f = std::exchange(m_file, nullptr);
+    m_owner.releaseFile(f);
+    m_position = 0;
+}
+
+bool TableManager::isReadOnly() const { return m_file && m_file->isReadOnly(); }
+
+TableManager::Prepared& TableManager::statement(quint32 cacheKey) {
+    auto& slot = m_statements[cacheKey];
+    if (!slot)
+        slot = std::make_shared<Prepared>();
+    return *slot;
+}
+
+void TableManager::prime() {
+    m_buffer.clear();
+    if (m_def.id == TableId::Prescripts)
+        m_buffer.setText(Field{TableId::Prescripts, 19}, QStringLiteral("Y")); // PRE:ACTIVE
+    m_position = 0;
+}
+
+void TableManager::loadRow(qint64 position, const char* bytes, int size, const QString& memo) {
+    char* dst = m_buffer.data();
+    const int n = std::min(size, m_def.recordSize);
+    std::memcpy(dst, bytes, std::size_t(n));
+    if (n < m_def.recordSize)
+        std::memset(dst + n, 0, std::size_t(m_def.recordSize - n));
+    m_buffer.setMemo(memo);
+    m_position = position;
+    m_asRead = m_buffer;
+}
+
+void TableManager::reportRead(const QString& errorText, int code) {
+    MessageValues v;
+    v.file = text(m_def.label);
+    v.errorText = errorText;
+    v.errorCode = code;
+    m_reporter.report(msg::RecordRetrievalError, v);
+}
+
+bool TableManager::fetch(Key key) {
+    if (!m_file)
+        return false;
+    const Record wanted = m_buffer;
+    const qint64 oldPosition = m_position;
+    const Record oldAsRead = m_asRead;
+    KeyReader reader(*this, key);
+    reader.setFrom(wanted);
+    if (reader.next()) {
+        bool equal = true;
+        for (const KeyComponent& c : key.def().parts())
+            equal = equal && m_buffer.keyValue(c) == wanted.keyValue(c);
+        if (equal)
+            return true;
+    }
+    m_buffer = wanted;
+    m_position = oldPosition;
+    m_asRead = oldAsRead;
+    return false;
+}
+
+Statement& TableManager::byPosition() {
+    Statement& st = statement(ByPositionSql).statement;
+    if (!st.isValid())
+        st = Statement(m_file->db().handle(), "SELECT rec" + QByteArray(m_def.hasMemo() ? ", memo" : "") + " FROM " +
+                                                  schema::quoted(m_def.tableName) + " WHERE pos = ?");
+    st.reset();
+    return st;
+}
+
+bool TableManager::fetchPosition(qint64 position) {
+    if (!m_file)
+        return false;
+    Statement& st = byPosition();
+    st.bind(1, position);
+    const int rc = st.step();
+    if (rc == SQLITE_ROW) {
+        int size = 0;
+        const char* bytes = st.blob(0, &size);
+        loadRow(position, bytes, size, m_def.hasMemo() ? st.text(1) : QString());
+        st.reset();
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        reportRead(m_file->db().lastErrorText(), m_file->db().lastErrorCode());
+    st.reset();
+    return false;
+}
+
+qint64 TableManager::count() {
+    if (!m_file)
+        return 0;
+    return m_file->db().scalar("SELECT count(*) FROM " + schema::quoted(m_def.tableName)).toLongLong();
+}
+
+int TableManager::validateRecord(bool show) {
+    const FieldCheck* failed = firstFailure(m_buffer);
+    if (!failed)
+        return -1;
+    if (show)
+        validateField(failed->field.index, true);
+    return failed->field.index;
+}
+
+bool TableManager::validateField(int field, bool show) {
+    const FieldCheck* check = fieldCheck(Field{m_def.id, field});
+    if (!check || passes(*check, m_buffer))
+        return true;
+    if (show) {
+        MessageValues v;
+        v.file = text(m_def.label);
+        v.field = text(m_def.field(field).label);
+        v.message = text(check->listText);
+        m_reporter.report(msg::ValueError, v);
+    }
+    return false;
+}
+
+void TableManager::reportWrite(int number) {
+    MessageValues v;
+    v.file = text(m_def.label);
+    if (m_file) {
+        v.errorText = m_file->db().lastErrorText();
+        v.errorCode = m_file->db().lastErrorCode();
+    } else {
+        v.errorText = QStringLiteral("the table is not open");
+    }
+    m_reporter.report(number, v);
+}
+
+// Runs one write in its own transaction unless a WriteBatch holds one.
+template <typename Body>
+static WriteResult transact(DataFile* file, Body body, std::function<void()> onError) {
+    const bool own = !file->inTransaction();
+    if (own && file->beginWrite() != SQLITE_OK) {
+        onError();
+        return WriteResult::Failed;
+    }
+    const WriteResult r = body();
+    if (r == WriteResult::Done && (!own || file->commit() == SQLITE_OK))
+        return r;
+    if (r == WriteResult::Failed || r == WriteResult::Done)
+        onError(); // message first: it reads the driver's error, which the rollback would clear
+    if (own)
+        file->rollback();
+    return r == WriteResult::Done ? WriteResult::Failed : r;
+}
+
+WriteResult TableManager::insert() {
+    if (!m_file) {
+        reportWrite(msg::RecordInsertError);
+        return WriteResult::Failed;
+    }
+    if (validateRecord(true) >= 0)
+        return WriteResult::CheckFailed;
+    qint64 position = 0;
+    const WriteResult r = transact(
+        m_file,
+        [&] {
+            Statement& st = statement(InsertSql).statement;
+            if (!st.isValid())
+                st = Statement(m_file->db().handle(), schema::insertRow(m_def, false));
+            if (!st.isValid())
+                return WriteResult::Failed;
+            st.reset();
+            schema::bindRow(st, m_buffer, 1);
+            const int rc = st.step();
+            st.reset();
+            if (rc != SQLITE_DONE)
+                return WriteResult::Failed;
+            position = sqlite3_last_insert_rowid(m_file->db().handle());
+            return WriteResult::Done;
+        },
+        [&] { reportWrite(msg::RecordInsertError); });
+    if (r == WriteResult::Done) {
+        m_position = position;
+        m_asRead = m_buffer;
+    }
+    return r;
+}
+
+bool TableManager::storedRowEquals(const Record& asRead, bool* exists) {
+    Statement& st = byPosition();
+    st.bind(1, m_position);
+    *exists = st.step() == SQLITE_ROW;
+    bool equal = false;
+    if (*exists) {
+        int size = 0;
+        const char* bytes = st.blob(0, &size);
+        equal = size == asRead.bytes().size() && std::memcmp(bytes, asRead.bytes().constData(), std::size_t(size)) == 0 &&
+                (!m_def.hasMemo() || st.text(1) == asRead.memo());
+    }
+    st.reset();
+    return equal;
+}
+
+WriteResult TableManager::update() {
+    if (!m_file || m_position == 0) {
+        reportWrite(msg::RecordNotUpdated);
+        return WriteResult::Failed;
+    }
+    if (validateRecord(true) >= 0)
+        return WriteResult::CheckFailed;
+    const WriteResult r = transact(
+        m_file,
+        [&] {
+            bool exists = false;
+            if (!storedRowEquals(m_asRead, &exists))
+                return WriteResult::Conflict;
+            Statement& st = statement(UpdateSql).statement;
+            if (!st.isValid())
+                st = Statement(m_file->db().handle(), schema::updateRow(m_def));
+            if (!st.isValid())
+                return WriteResult::Failed;
+            st.reset();
+            const int next = schema::bindRow(st, m_buffer, 1);
+            st.bind(next, m_position);
+            const int rc = st.step();
+            st.reset();
+            return rc == SQLITE_DONE ? WriteResult::Done : WriteResult::Failed;
+        },
+        [&] { reportWrite(msg::RecordNotUpdated); });
+    if (r == WriteResult::Done)
+        m_asRead = m_buffer;
+    return r;
+}
+
+WriteResult TableManager::remove() {
+    if (!m_file || m_position == 0) {
+        reportWrite(msg::RecordNotDeleted);
+        return WriteResult::Failed;
+    }
+    const WriteResult r = transact(
+        m_file,
+        [&] {
+            Statement& st = statement(DeleteSql).statement;
+            if (!st.isValid())
+                st = Statement(m_file->db().handle(),
+                               "DELETE FROM " + schema::quoted(m_def.tableName) + " WHERE pos = ?");
+            if (!st.isValid())
+                return WriteResult::Failed;
+            st.reset();
+            st.bind(1, m_position);
+            const int rc = st.step();
+            st.reset();
+            return rc == SQLITE_DONE ? WriteResult::Done : WriteResult::Failed;
+        },
+        [&] { reportWrite(msg::RecordNotDeleted); });
+    if (r == WriteResult::Done)
+        m_position = 0;
+    return r;
+}
+
+WriteBatch::WriteBatch(TableManager& table)
+    : m_file(table.file()) {
+    m_active = m_file && !m_file->inTransaction() && m_file->beginWrite() == SQLITE_OK;
+}
+
+WriteBatch::~WriteBatch() {
+    if (m_active)
+        m_file->rollback();
+}
+
+bool WriteBatch::commit() {
+    if (!m_active)
+        return false;
+    m_active = false;
+    if (m_file->commit() == SQLITE_OK)
+        return true;
+    m_file->rollback();
+    return false;
+}
+
+} // namespace kelvora::storage

@@ -1,0 +1,112 @@
+#pragma once
+// The table manager: one per table per window context. Everything a window
+// does with a table goes through it (usually by way of its relation
+// manager): open and close, prime, fetch, read in key order, insert, update,
+// delete, field checks. Failures are shown through the reporter; results say
+// only whether the operation happened.
+
+#include "DataFile.h"
+#include "Record.h"
+#include "Reporter.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace kelvora::storage {
+
+class TableSet;
+
+enum class WriteResult {
+    Done,
+    CheckFailed, // a field check refused the record ("Value Error" shown)
+    Conflict,    // update: the stored record changed since it was read (nothing shown; the form says so)
+    Failed,      // the driver refused the write (its message shown)
+};
+
+class TableManager final {
+public:
+    TableManager(TableId table, Record& buffer, TableSet& owner, Reporter& reporter);
+    ~TableManager();
+    TableManager(const TableManager&) = delete;
+    TableManager& operator=(const TableManager&) = delete;
+
+    const TableDef& def() const { return m_def; }
+    Record& buffer() { return m_buffer; }
+    Reporter& reporter() { return m_reporter; }
+
+    bool open();
+    void close();
+    bool isOpen() const { return m_file != nullptr; }
+    bool isReadOnly() const;
+
+    // A new record: every field blank or zero, memo empty, then the table's
+    // defaults. Forgets the record last read.
+    void prime();
+
+    // The first record (in key order) whose key equals the key value in the
+    // buffer. On failure the buffer is left as it was.
+    bool fetch(Key key);
+    // The record at a position (a list row keeps its record's position).
+    bool fetchPosition(qint64 position);
+    // Position of the record last read or written; 0 when there is none.
+    qint64 position() const { return m_position; }
+    qint64 count();
+
+    WriteResult insert();
+    WriteResult update();
+    WriteResult remove(); // deletes the record last read
+
+    // Field checks on the buffer. Returns the index of the first failing
+    // field, or -1; with show, its message is shown.
+    int validateRecord(bool show);
+    bool validateField(int field, bool show);
+
+    // Used by KeyReader and WriteBatch.
+    DataFile* file() { return m_file; }
+    struct Prepared;
+    Prepared& statement(quint32 cacheKey);
+    // Loads the buffer and remembers the row as read.
+    void loadRow(qint64 position, const char* bytes, int size, const QString& memo);
+    void reportRead(const QString& errorText, int code);
+
+private:
+    void configure();
+    void reportWrite(int number);
+    Statement& byPosition();
+    bool storedRowEquals(const Record& asRead, bool* exists);
+
+    const TableDef& m_def;
+    Record& m_buffer;
+    TableSet& m_owner;
+    Reporter& m_reporter;
+    DataFile* m_file = nullptr;
+    bool m_configured = false;
+    // The record as it was last read or written, to refuse updates over a
+    // record that someone else changed meanwhile.
+    qint64 m_position = 0;
+    Record m_asRead;
+    QHash<quint32, std::shared_ptr<Prepared>> m_statements;
+};
+
+struct TableManager::Prepared {
+    Statement statement;
+};
+
+// Several writes in one transaction (imports, benchmarks): the writes of the
+// table managers on the same file join it instead of committing each.
+class WriteBatch final {
+public:
+    explicit WriteBatch(TableManager& table);
+    ~WriteBatch(); // rolls back unless committed
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    bool isActive() const { return m_active; }
+    bool commit();
+
+private:
+    DataFile* m_file;
+    bool m_active = false;
+};
+
+} // namespace kelvora::storage

@@ -1,0 +1,41 @@
+#include "TableSet.h"
+
+namespace kelvora::storage {
+
+TableSet::TableSet(Reporter& reporter, StorageConfig config)
+    : m_reporter(reporter)
+    , m_config(std::move(config)) {
+    for (const TableDef& t : allTables()) {
+        Entry& e = m_entries[index(t.id)];
+        e.buffer = std::make_unique<Record>(t.id);
+        e.manager = std::make_unique<TableManager>(t.id, *e.buffer, *this, m_reporter);
+        e.relation = std::make_unique<RelationManager>(*e.manager);
+    }
+}
+
+TableSet::~TableSet() {
+    // Relation managers first: they close their tables, which release the
+    // files before the connections go.
+    for (Entry& e : m_entries)
+        e.relation.reset();
+    for (Entry& e : m_entries)
+        e.manager.reset();
+    m_files.clear();
+}
+
+DataFile* TableSet::acquireFile(const TableDef& table) {
+    auto& file = m_files[table.fileName];
+    if (!file)
+        file = std::make_unique<DataFile>(table.fileName, m_config, m_reporter);
+    if (!file->isOpen() && !file->open(table))
+        return nullptr;
+    ++file->users;
+    return file.get();
+}
+
+void TableSet::releaseFile(DataFile* file) {
+    if (file && --file->users == 0)
+        file->close();
+}
+
+} // namespace kelvora::storage

@@ -1,0 +1,47 @@
+#pragma once
+// What a window context owns of the storage: for every table a record
+// buffer, a table manager and a relation manager, and one connection per
+// data file shared by that context's tables in the file. Creating the set
+// opens nothing; each table sets itself up on its first open.
+
+#include "DataFile.h"
+#include "RelationManager.h"
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace kelvora::storage {
+
+class TableSet final {
+public:
+    explicit TableSet(Reporter& reporter, StorageConfig config = {});
+    ~TableSet();
+    TableSet(const TableSet&) = delete;
+    TableSet& operator=(const TableSet&) = delete;
+
+    Record& buffer(TableId t) { return *m_entries[index(t)].buffer; }
+    TableManager& table(TableId t) { return *m_entries[index(t)].manager; }
+    RelationManager& relation(TableId t) { return *m_entries[index(t)].relation; }
+    const StorageConfig& config() const { return m_config; }
+
+    // Used by the table managers: the file's connection on this context,
+    // opened on first use; released when the last of its tables closes.
+    DataFile* acquireFile(const TableDef& table);
+    void releaseFile(DataFile* file);
+
+private:
+    static std::size_t index(TableId t) { return static_cast<std::size_t>(t); }
+
+    struct Entry {
+        std::unique_ptr<Record> buffer;
+        std::unique_ptr<TableManager> manager;
+        std::unique_ptr<RelationManager> relation;
+    };
+    Reporter& m_reporter;
+    StorageConfig m_config;
+    std::map<std::string_view, std::unique_ptr<DataFile>> m_files;
+    std::array<Entry, TableCount> m_entries;
+};
+
+} // namespace kelvora::storage
