@@ -66,6 +66,35 @@ bool quickCheckPasses(Connection& db) {
     return rc == SQLITE_DONE && rows == 1 && ok;
 }
 
+// quick_check does not compare keys with their records; counting each key's
+// entries against the records it should hold catches entries gone missing
+// (or left over) without the cost of a full integrity check.
+bool keysMatchRecords(Connection& db, std::string_view fileName) {
+    Statement cat(db.handle(), QByteArray("SELECT name FROM ") + schema::CatalogTable);
+    if (!cat.isValid())
+        return true; // a new file has no keys yet
+    while (cat.step() == SQLITE_ROW) {
+        const TableDef* t = findTable(fileName, cat.text(0));
+        if (!t)
+            continue;
+        for (int k = 0; k < int(t->keys.size()); ++k) {
+            const QByteArray where = schema::keyPresent(*t, k);
+            const QByteArray cond = where.isEmpty() ? QByteArray() : " WHERE " + where;
+            const QByteArray table = schema::quoted(t->tableName);
+            const QVariant viaKey =
+                db.scalar("SELECT count(*) FROM " + table + " INDEXED BY " + schema::indexName(*t, k) + cond);
+            const QVariant viaRecords = db.scalar("SELECT count(*) FROM " + table + " NOT INDEXED" + cond);
+            if (!viaKey.isValid() || viaKey != viaRecords)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool keysAreSound(Connection& db, std::string_view fileName) {
+    return quickCheckPasses(db) && keysMatchRecords(db, fileName);
+}
+
 } // namespace
 
 QString createPrivateFile(const QString& path) {
@@ -175,8 +204,8 @@ int DataFile::openConnection(const TableDef& forTable) {
     return SQLITE_OK;
 }
 
-// Makes sure the file is one of ours (or empty), at a version this release
-// knows, and in WAL mode.
+// Makes sure the file is one of ours (or empty) at a version this release
+// knows; a new file is put in WAL mode.
 int DataFile::identify(const TableDef& forTable, QString* problem) {
     Q_UNUSED(forTable);
     Statement st(m_db.handle(), "SELECT (SELECT application_id FROM pragma_application_id), "
@@ -191,7 +220,8 @@ int DataFile::identify(const TableDef& forTable, QString* problem) {
     const qint64 version = st.int64(1);
     const qint64 objects = st.int64(2);
     st = Statement();
-    if (appId == 0 && objects == 0) {
+    const bool fresh = appId == 0 && objects == 0;
+    if (fresh) {
         // A new, empty file: it becomes ours when its first table is made.
     } else if (appId != schema::ApplicationId) {
         *problem = QStringLiteral("this is not a Kelvora data file; it was left untouched (%1)").arg(SQLITE_NOTADB);
@@ -202,7 +232,9 @@ int DataFile::identify(const TableDef& forTable, QString* problem) {
     }
     // Upgrade steps from older versions go here, oldest first, each in one
     // transaction that ends by setting user_version.
-    if (!m_readOnly) {
+    // Our files are made in WAL mode and stay so; a file is never touched
+    // before it is known to be ours.
+    if (fresh && !m_readOnly) {
         Statement jm(m_db.handle(), "PRAGMA journal_mode=WAL");
         rc = jm.isValid() ? jm.step() : jm.prepareCode();
         if (rc != SQLITE_ROW) {
@@ -214,16 +246,16 @@ int DataFile::identify(const TableDef& forTable, QString* problem) {
 }
 
 bool DataFile::checkKeysOnce(const TableDef& forTable) {
-    if (!claimFirstCheck(path()) || quickCheckPasses(m_db))
+    if (!claimFirstCheck(path()) || keysAreSound(m_db, m_fileName))
         return true;
     report(msg::InvalidKey, forTable, {});
     QString error;
     if (m_readOnly) {
         error = QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY);
-    } else if (m_db.exec("REINDEX") == SQLITE_OK && quickCheckPasses(m_db)) {
+    } else if (m_db.exec("REINDEX") == SQLITE_OK && keysAreSound(m_db, m_fileName)) {
         return true;
     } else if (rebuildByCopy(&error)) {
-        if (openConnection(forTable) == SQLITE_OK && quickCheckPasses(m_db))
+        if (openConnection(forTable) == SQLITE_OK && keysAreSound(m_db, m_fileName))
             return true;
         error = m_db.isOpen() ? m_db.lastErrorText() : error;
     }

@@ -1,0 +1,355 @@
+// What a family trusts the program with: several windows writing one table,
+// a file that cannot be written, damaged keys, another program holding the
+// file locked, and a writer killed in the middle of its work.
+#include "RecordingReporter.h"
+#include "TempWorkDir.h"
+#include "storage/Codec.h"
+#include "storage/Fields.h"
+#include "storage/KeyReader.h"
+#include "storage/Schema.h"
+#include "storage/TableSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace kelvora::storage;
+using kelvora::test::RecordingReporter;
+using kelvora::test::TempWorkDir;
+
+namespace {
+
+// A plain SQLite connection, as another program would hold one.
+class RawDb {
+public:
+    explicit RawDb(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db); }
+    ~RawDb() { sqlite3_close(db); }
+    int exec(const QByteArray& sql) { return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); }
+    QStringList column(const QByteArray& sql) {
+        sqlite3_stmt* st = nullptr;
+        QStringList out;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return {QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db))};
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+    sqlite3* db = nullptr;
+};
+
+QString personName(int i) { return QStringLiteral("Person %1").arg(i * 7919 % 10007, 5, 10, QLatin1Char('0')); }
+
+void fillPersons(TableSet& set, int from, int to) {
+    TableManager& tm = set.table(TableId::PersonsName);
+    Record& r = set.buffer(TableId::PersonsName);
+    WriteBatch batch(tm);
+    for (int i = from; i < to; ++i) {
+        tm.prime();
+        r.setText(PER::PERSONSNAME, personName(i));
+        r.setText(PER::GENDER, QStringLiteral("F"));
+        r.setText(PER::MARITALSTATUS, QStringLiteral("Married"));
+        r.setText(PER::CITY, QStringLiteral("City %1").arg(i));
+        r.setMemo(QStringLiteral("memo %1").arg(i));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+    }
+    QVERIFY(batch.commit());
+}
+
+// Every person in key order, as "name|city|memo".
+QStringList persons(TableSet& set) {
+    TableManager& tm = set.table(TableId::PersonsName);
+    KeyReader r(tm, PER::ByName);
+    r.setToStart();
+    QStringList out;
+    while (r.next()) {
+        const Record& rec = set.buffer(TableId::PersonsName);
+        out << rec.text(PER::PERSONSNAME) + QLatin1Char('|') + rec.text(PER::CITY) + QLatin1Char('|') + rec.memo();
+    }
+    return out;
+}
+
+QStringList expectedPersons(int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << personName(i) + QStringLiteral("|City %1|memo %1").arg(i);
+    out.sort(); // names are unique and upper-casing does not change their order
+    return out;
+}
+
+} // namespace
+
+class ReliabilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void twoContextsWriteOneTable() {
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet a(reporter);
+        TableSet b(reporter);
+        QVERIFY(a.table(TableId::Doctors).open());
+        QVERIFY(b.table(TableId::Doctors).open());
+        for (int i = 0; i < 50; ++i) {
+            for (TableSet* s : {&a, &b}) {
+                s->table(TableId::Doctors).prime();
+                s->buffer(TableId::Doctors).setText(DOC::DOCTORSNAME,
+                                                    QStringLiteral("Dr %1%2").arg(s == &a ? 'A' : 'B').arg(i, 3, 10, QLatin1Char('0')));
+                QCOMPARE(s->table(TableId::Doctors).insert(), WriteResult::Done);
+            }
+        }
+        QCOMPARE(a.table(TableId::Doctors).count(), 100);
+        QCOMPARE(b.table(TableId::Doctors).count(), 100);
+        QVERIFY(reporter.entries.isEmpty());
+    }
+
+    void aReaderCarriesOnWhileAnotherContextCommits() {
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet writer(reporter);
+        TableSet reader(reporter);
+        QVERIFY(writer.table(TableId::PersonsName).open());
+        fillPersons(writer, 0, 400);
+        QVERIFY(reader.table(TableId::PersonsName).open());
+        KeyReader r(reader.table(TableId::PersonsName), PER::ByName);
+        r.setToStart();
+        QStringList seen;
+        for (int i = 0; i < 10 && r.next(); ++i)
+            seen << reader.buffer(TableId::PersonsName).text(PER::PERSONSNAME);
+        fillPersons(writer, 400, 450); // commits while the reader is half-way
+        while (r.next())
+            seen << reader.buffer(TableId::PersonsName).text(PER::PERSONSNAME);
+        QVERIFY(seen.size() >= 400);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), seen.size());
+        QVERIFY(reporter.entries.isEmpty());
+    }
+
+    // Another program keeps the write lock longer than the wait: every
+    // write gives up with its message, nothing hangs, nothing is lost.
+    void aLockHeldLongerThanTheWait() {
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet set(reporter, StorageConfig{dir.path(), 300});
+        TableManager& tm = set.table(TableId::Doctors);
+        QVERIFY(tm.open());
+        tm.prime();
+        set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Kept"));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+
+        RawDb other(dir.filePath(QStringLiteral("support.db")));
+        QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+
+        set.buffer(TableId::Doctors).setText(DOC::SPECIALTY, QStringLiteral("Dermatology"));
+        const Record entered = set.buffer(TableId::Doctors);
+        QCOMPARE(tm.update(), WriteResult::Failed);
+        QCOMPARE(set.buffer(TableId::Doctors), entered);
+        QCOMPARE(tm.remove(), WriteResult::Failed);
+        tm.prime();
+        set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Waiting"));
+        QCOMPARE(tm.insert(), WriteResult::Failed);
+        QCOMPARE(reporter.numbers(), (QList<int>{28, 13, 4}));
+        for (const auto& e : reporter.entries) {
+            QCOMPARE(e.values.file, QStringLiteral("Doctors"));
+            QVERIFY2(e.values.errorText.contains(QStringLiteral("locked")), qPrintable(e.values.errorText));
+        }
+        QCOMPARE(set.buffer(TableId::Doctors).text(DOC::DOCTORSNAME), QStringLiteral("Dr Waiting"));
+
+        other.exec("ROLLBACK");
+        QCOMPARE(tm.insert(), WriteResult::Done);
+        QCOMPARE(other.column("SELECT count(*) FROM doctors"), QStringList{QStringLiteral("2")});
+    }
+
+    // The folder is mounted read-only in a namespace of its own, as a
+    // write-protected medium would be: reads work, writes are refused with
+    // their messages, and the file is unchanged.
+    void aFileThatCannotBeWritten() {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("unshare is not available");
+        TempWorkDir dir;
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter);
+            TableManager& tm = set.table(TableId::Doctors);
+            QVERIFY(tm.open());
+            for (const QString& name : {QStringLiteral("Dr Bones"), QStringLiteral("Dr Acula")}) {
+                tm.prime();
+                set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, name);
+                QCOMPARE(tm.insert(), WriteResult::Done);
+            }
+        }
+        const QString d = dir.path();
+        QProcess p;
+        p.start(unshare, {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && "
+                                         "exec \"$1\" reader \"$0\""),
+                          d, QStringLiteral(KELVORA_STORAGE_PROBE)});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        if (p.exitCode() != 0 && !out.contains(QStringLiteral("readonly")))
+            QSKIP(qPrintable(QStringLiteral("no read-only mount here: ") + QString::fromUtf8(p.readAllStandardError())));
+        const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.value(0).startsWith(QStringLiteral("message 2 ")), qPrintable(out));
+        QVERIFY2(lines.contains(QStringLiteral("readonly 1")), qPrintable(out));
+        QVERIFY2(lines.contains(QStringLiteral("name Dr Acula")) && lines.contains(QStringLiteral("name Dr Bones")),
+                 qPrintable(out));
+        // update then insert, each refused with its message
+        const int update = int(lines.indexOf(QStringLiteral("update %1").arg(int(WriteResult::Failed))));
+        const int insert = int(lines.indexOf(QStringLiteral("insert %1").arg(int(WriteResult::Failed))));
+        QVERIFY2(update > 0 && insert > update, qPrintable(out));
+        QVERIFY2(lines[update - 1].startsWith(QStringLiteral("message 28 ")), qPrintable(out));
+        QVERIFY2(lines[insert - 1].startsWith(QStringLiteral("message 4 ")), qPrintable(out));
+
+        RawDb check(dir.filePath(QStringLiteral("support.db")));
+        QCOMPARE(check.column("SELECT count(*) FROM doctors"), QStringList{QStringLiteral("2")});
+    }
+
+    // Keys are damaged after the file was written; the records are the
+    // truth and must all come back, in key order, after the repair.
+    void damagedKeysAreRebuilt_data() {
+        QTest::addColumn<bool>("structural");
+        QTest::newRow("rows missing from the key (REINDEX repairs)") << false;
+        QTest::newRow("a broken key page (rebuilt by copying)") << true;
+    }
+    void damagedKeysAreRebuilt() {
+        QFETCH(bool, structural);
+        TempWorkDir dir;
+        const int count = 2000;
+        const QString first = dir.filePath(QStringLiteral("first"));
+        QVERIFY(QDir().mkpath(first));
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter, StorageConfig{first, 10000});
+            QVERIFY(set.table(TableId::PersonsName).open());
+            QVERIFY(set.table(TableId::Doctors).open());
+            fillPersons(set, 0, structural ? count : count - 100);
+            set.table(TableId::Doctors).prime();
+            set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Same"));
+            QCOMPARE(set.table(TableId::Doctors).insert(), WriteResult::Done);
+        }
+        const QString file = first + QStringLiteral("/support.db");
+        const QByteArray index = schema::indexName(table(TableId::PersonsName), 0);
+        const QString indexName = QString::fromUtf8(index.mid(1, index.size() - 2));
+        if (!structural) {
+            // Hide the key from SQLite, add records it does not know of,
+            // then put the key back: those records are missing from it.
+            RawDb db(file);
+            const QStringList entry = db.column("SELECT quote(rootpage) || '|' || quote(sql) FROM sqlite_master "
+                                                "WHERE name = " + QByteArray(index).replace('"', '\''));
+            QCOMPARE(entry.size(), 1);
+            QCOMPARE(db.exec("PRAGMA writable_schema=ON; DELETE FROM sqlite_master WHERE name = '" +
+                             indexName.toUtf8() + "'"),
+                     SQLITE_OK);
+            sqlite3_close(db.db);
+            sqlite3_open(QFile::encodeName(file).constData(), &db.db);
+            Record r(TableId::PersonsName);
+            for (int i = count - 100; i < count; ++i) {
+                r.clear();
+                r.setText(PER::PERSONSNAME, personName(i));
+                r.setText(PER::GENDER, QStringLiteral("F"));
+                r.setText(PER::MARITALSTATUS, QStringLiteral("Married"));
+                r.setText(PER::CITY, QStringLiteral("City %1").arg(i));
+                r.setMemo(QStringLiteral("memo %1").arg(i));
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(db.db, "INSERT INTO persons(rec, memo, k0_0) VALUES (?, ?, ?)", -1, &st, nullptr);
+                sqlite3_bind_blob(st, 1, r.bytes().constData(), int(r.bytes().size()), SQLITE_TRANSIENT);
+                const QByteArray memo = r.memo().toUtf8();
+                const QByteArray key = normalizeKeyText(personName(i)).toUtf8();
+                sqlite3_bind_text(st, 2, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 3, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+                QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+                sqlite3_finalize(st);
+            }
+            const QStringList parts = entry[0].split(QLatin1Char('|'));
+            QCOMPARE(db.exec("PRAGMA writable_schema=ON; INSERT INTO sqlite_master VALUES('index', '" +
+                             indexName.toUtf8() + "', 'persons', " + parts[0].toUtf8() + ", " + parts[1].toUtf8() +
+                             ")"),
+                     SQLITE_OK);
+        } else {
+            // Overwrite the key's root page with garbage, SQLite closed.
+            qint64 root = 0;
+            {
+                RawDb db(file);
+                root = db.column("SELECT rootpage FROM sqlite_master WHERE name = '" + indexName.toUtf8() + "'")
+                           .value(0)
+                           .toLongLong();
+                QVERIFY(root > 1);
+            }
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((root - 1) * 4096));
+            f.write(QByteArray(4096, char(0xa5)));
+        }
+        {
+            RawDb db(file);
+            QVERIFY(db.column("PRAGMA integrity_check") != QStringList{QStringLiteral("ok")});
+        }
+        // Opened as if by a new start of the program (another folder name:
+        // the process checks each file once).
+        const QString second = dir.filePath(QStringLiteral("second"));
+        QVERIFY(QDir().rename(first, second));
+        RecordingReporter reporter;
+        TableSet set(reporter, StorageConfig{second, 10000});
+        QVERIFY(set.table(TableId::PersonsName).open());
+        QCOMPARE(reporter.numbers(), QList<int>{30});
+        QCOMPARE(reporter.entries[0].values.file, QStringLiteral("PersonsName"));
+        QCOMPARE(persons(set), expectedPersons(count));
+        QVERIFY(set.table(TableId::Doctors).open());
+        QCOMPARE(set.table(TableId::Doctors).count(), 1);
+        QCOMPARE(reporter.numbers(), QList<int>{30});
+        RawDb db(second + QStringLiteral("/support.db"));
+        QCOMPARE(db.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(second + QStringLiteral("/support.db")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(QFile::exists(second + QStringLiteral("/support.db.damaged")), structural);
+    }
+
+    // A writer killed with SIGKILL mid-stream: everything it reported as
+    // committed is there, and the file is sound.
+    void aWriterKilledMidStream() {
+        TempWorkDir dir;
+        QProcess p;
+        p.start(QStringLiteral(KELVORA_STORAGE_PROBE), {QStringLiteral("writer"), dir.path(), QStringLiteral("100000")});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        while (out.count("committed") < 300 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(5000);
+            out += p.readAllStandardOutput();
+        }
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+        QSet<QString> committed;
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("committed "))
+                committed.insert(QStringLiteral("row ") + QString::fromLatin1(line.mid(10)));
+        QVERIFY(committed.size() >= 300);
+
+        RecordingReporter reporter;
+        TableSet set(reporter);
+        QVERIFY(set.table(TableId::Bloodpre).open());
+        KeyReader r(set.table(TableId::Bloodpre), BLO::ByDate);
+        r.setToStart();
+        QSet<QString> stored;
+        while (r.next())
+            stored.insert(set.buffer(TableId::Bloodpre).text(BLO::COMMENT));
+        QVERIFY(stored.contains(committed));
+        QVERIFY(stored.size() <= committed.size() + 1); // at most the one in flight
+        QVERIFY(reporter.entries.isEmpty());
+        RawDb db(dir.filePath(QStringLiteral("support.db")));
+        QCOMPARE(db.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    }
+};
+
+QTEST_GUILESS_MAIN(ReliabilityTest)
+#include "tst_reliability.moc"
