@@ -183,6 +183,15 @@ void writeCString(char* bytes, int width, const QString& text) {
     std::memcpy(bytes, utf8.constData(), std::size_t(utf8.size()));
 }
 
+QString cutToChars(const QString& text, int chars) {
+    if (text.size() <= chars)
+        return text;
+    qsizetype cut = chars;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+
 QString normalizeKeyText(const QString& text) {
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1) == QLatin1Char(' '))

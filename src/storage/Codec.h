@@ -51,6 +51,9 @@ void writeText(char* bytes, int width, const QString& text);
 QString readCString(const char* bytes, int width);
 void writeCString(char* bytes, int width, const QString& text);
 
+// At most `chars` characters, never cut between the halves of a surrogate pair.
+QString cutToChars(const QString& text, int chars);
+
 // Text as keys compare it: trailing blanks removed, upper case.
 QString normalizeKeyText(const QString& text);
 

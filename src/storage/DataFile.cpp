@@ -70,13 +70,13 @@ bool quickCheckPasses(Connection& db) {
 // entries against the records it should hold catches entries gone missing
 // (or left over) without the cost of a full integrity check.
 bool keysMatchRecords(Connection& db, std::string_view fileName) {
-    Statement cat(db.handle(), QByteArray("SELECT name FROM ") + schema::CatalogTable);
+    Statement cat(db.handle(), QByteArray("SELECT name, record_size FROM ") + schema::CatalogTable);
     if (!cat.isValid())
         return true; // a new file has no keys yet
     while (cat.step() == SQLITE_ROW) {
         const TableDef* t = findTable(fileName, cat.text(0));
-        if (!t)
-            continue;
+        if (!t || cat.int64(1) != t->recordSize)
+            continue; // not ours to judge: opening that table refuses it
         for (int k = 0; k < int(t->keys.size()); ++k) {
             const QByteArray where = schema::keyPresent(*t, k);
             const QByteArray cond = where.isEmpty() ? QByteArray() : " WHERE " + where;
@@ -295,14 +295,14 @@ bool DataFile::rebuildByCopy(QString* error) {
             if (dst.exec(header.constData()) != SQLITE_OK || dst.exec("BEGIN") != SQLITE_OK ||
                 dst.exec(schema::createCatalog().constData()) != SQLITE_OK)
                 return fail(dst);
-            Statement cat(src.handle(), QByteArray("SELECT name FROM ") + schema::CatalogTable);
+            Statement cat(src.handle(), QByteArray("SELECT name, record_size FROM ") + schema::CatalogTable);
             if (!cat.isValid())
                 return fail(src);
             int rc;
             while ((rc = cat.step()) == SQLITE_ROW) {
                 const TableDef* t = findTable(m_fileName, cat.text(0));
-                if (!t) {
-                    *error = QStringLiteral("unknown table %1 in the file").arg(cat.text(0));
+                if (!t || cat.int64(1) != t->recordSize) {
+                    *error = QStringLiteral("the file holds a table %1 this release cannot read").arg(cat.text(0));
                     return false;
                 }
                 if (dst.exec(schema::createTable(*t).constData()) != SQLITE_OK)

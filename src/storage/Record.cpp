@@ -145,21 +145,7 @@ void Record::setTime(Field f, int timeNumber) {
     writeTime(m_bytes.data() + fd.offset, timeNumber);
 }
 
-void Record::setMemo(const QString& memo) {
-    const int limit = def().memoMaxChars;
-    if (limit == 0) {
-        m_memo.clear();
-        return;
-    }
-    if (memo.size() <= limit) {
-        m_memo = memo;
-        return;
-    }
-    qsizetype cut = limit;
-    if (memo.at(cut - 1).isHighSurrogate())
-        --cut;
-    m_memo = memo.left(cut);
-}
+void Record::setMemo(const QString& memo) { m_memo = cutToChars(memo, def().memoMaxChars); }
 
 QVariant Record::keyValue(const KeyComponent& c) const {
     const FieldDef& fd = def().field(c.field);

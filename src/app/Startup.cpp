@@ -1,0 +1,55 @@
+#include "Startup.h"
+
+#include "MainFrame.h"
+#include "platform/DesktopSetting.h"
+#include "platform/DragFullWindowsGuard.h"
+#include "platform/QtSettingsStore.h"
+#include "ui/AppState.h"
+#include "ui/MessageBoxPresenter.h"
+#include "ui/ThreadContext.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+namespace kelvora::app {
+
+int runKelvora(StartupParts parts) {
+    ui::AppState state; // personname and DISCLAIMER start blank
+    ui::ErrorManager& errors = state.errors();
+    errors.setPresenter(parts.presenter ? parts.presenter : std::make_shared<ui::MessageBoxPresenter>());
+    if (parts.fatalHandler) {
+        auto handler = parts.fatalHandler;
+        errors.setFatalHandler([handler](const ui::ShownMessage& m) { handler(m.number); });
+    }
+
+    // The main context; tables are registered but no file is opened yet.
+    auto mainContext = std::make_unique<ui::ThreadContext>(errors);
+
+    state.setHelpFile(QStringLiteral("profile"));
+    state.setSettings(parts.settings ? std::move(parts.settings) : std::make_unique<platform::QtSettingsStore>());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvora/profile3.ico")));
+
+    std::unique_ptr<platform::DesktopSetting> desktop =
+        parts.desktop ? std::move(parts.desktop) : platform::makeSystemDesktopSetting();
+    platform::DragFullWindowsGuard drag(*desktop);
+
+    int exitCode = 0;
+    {
+        MainFrame frame(*mainContext);
+        frame.setAttribute(Qt::WA_QuitOnClose, true);
+        frame.show();
+        if (parts.frameShown)
+            QTimer::singleShot(0, &frame, [&frame, &parts] { parts.frameShown(frame); });
+        QApplication::exec();
+        mainContext->response = ui::Response::Completed;
+    }
+
+    drag.restore();
+    mainContext.reset();
+    if (platform::SettingsStore* settings = state.settings())
+        settings->shutdown();
+    return exitCode;
+}
+
+} // namespace kelvora::app

@@ -1,0 +1,29 @@
+#pragma once
+// Start-up and shut-down: brings up the process-wide state, the main
+// context, the help file name, the settings store and the icon, keeps the
+// drag-full-windows setting off while the frame runs, runs the frame and
+// undoes it all when the frame closes.
+
+#include "platform/DesktopSetting.h"
+#include "platform/SettingsStore.h"
+#include "ui/MessagePresenter.h"
+
+#include <functional>
+#include <memory>
+
+namespace kelvora::app {
+
+class MainFrame;
+
+struct StartupParts {
+    std::shared_ptr<ui::MessagePresenter> presenter;        // message boxes unless given
+    std::unique_ptr<platform::SettingsStore> settings;      // the "Kelvo" store unless given
+    std::unique_ptr<platform::DesktopSetting> desktop;      // the system's setting unless given
+    std::function<void(int)> fatalHandler;                  // ends the process unless given
+    std::function<void(MainFrame&)> frameShown;             // tests drive the frame from here
+};
+
+// Runs the program from start-up to shut-down; returns the exit code.
+int runKelvora(StartupParts parts = {});
+
+} // namespace kelvora::app

@@ -1,0 +1,65 @@
+#include "AppState.h"
+
+#include "platform/SettingsStore.h"
+#include "storage/Codec.h"
+
+namespace kelvora::ui {
+namespace {
+AppState* g_instance = nullptr;
+}
+
+AppState::AppState() {
+    if (!g_instance)
+        g_instance = this;
+}
+
+AppState::~AppState() {
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+AppState* AppState::instance() {
+    return g_instance;
+}
+
+QString AppState::personName() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_personName;
+}
+
+void AppState::setPersonName(const QString& name) {
+    const QMutexLocker lock(&m_mutex);
+    m_personName = storage::cutToChars(name, PersonNameChars);
+}
+
+QString AppState::disclaimer() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_disclaimer;
+}
+
+void AppState::setDisclaimer(const QString& text) {
+    const QMutexLocker lock(&m_mutex);
+    m_disclaimer = storage::cutToChars(text, DisclaimerChars);
+}
+
+QString AppState::helpFile() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_helpFile;
+}
+
+void AppState::setHelpFile(const QString& name) {
+    const QMutexLocker lock(&m_mutex);
+    m_helpFile = name;
+}
+
+platform::SettingsStore* AppState::settings() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_settings.get();
+}
+
+void AppState::setSettings(std::unique_ptr<platform::SettingsStore> store) {
+    const QMutexLocker lock(&m_mutex);
+    m_settings = std::move(store);
+}
+
+} // namespace kelvora::ui

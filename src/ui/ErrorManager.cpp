@@ -1,0 +1,199 @@
+#include "ui/ErrorManager.h"
+
+#include "ui/MessageBoxPresenter.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace kelvora::ui {
+namespace {
+
+const QString FatalSuffix = QStringLiteral("  Press OK to end this application");
+
+enum class Placeholder {
+    FileErrorCode,
+    FileError,
+    ErrorText,
+    ErrorCode,
+    Procedure,
+    Category,
+    Previous,
+    Message,
+    Error,
+    Field,
+    File,
+    Key
+};
+
+struct PlaceholderName {
+    QStringView name;
+    Placeholder placeholder;
+};
+
+// Longer names first: "%FileErrorCode" must not be read as "%File" + "ErrorCode".
+constexpr PlaceholderName Placeholders[] = {
+    {u"%FileErrorCode", Placeholder::FileErrorCode},
+    {u"%FileError", Placeholder::FileError},
+    {u"%ErrorText", Placeholder::ErrorText},
+    {u"%ErrorCode", Placeholder::ErrorCode},
+    {u"%Procedure", Placeholder::Procedure},
+    {u"%Category", Placeholder::Category},
+    {u"%Previous", Placeholder::Previous},
+    {u"%Message", Placeholder::Message},
+    {u"%Error", Placeholder::Error},
+    {u"%Field", Placeholder::Field},
+    {u"%File", Placeholder::File},
+    {u"%Key", Placeholder::Key},
+};
+
+QString valueOf(Placeholder placeholder, const storage::MessageValues& values,
+                const QString& procedure) {
+    switch (placeholder) {
+    case Placeholder::File:
+        return values.file;
+    case Placeholder::Field:
+        return values.field;
+    case Placeholder::Key:
+        return values.key;
+    case Placeholder::Message:
+        return values.message;
+    case Placeholder::ErrorText:
+        return values.errorText;
+    case Placeholder::ErrorCode:
+        return values.errorCode == 0 ? QString() : QString::number(values.errorCode);
+    case Placeholder::Procedure:
+        return procedure;
+    // Nothing in this program supplies these; they read as empty.
+    case Placeholder::Error:
+    case Placeholder::FileError:
+    case Placeholder::FileErrorCode:
+    case Placeholder::Category:
+    case Placeholder::Previous:
+        return {};
+    }
+    return {};
+}
+
+QList<Answer> buttonsFor(int number, MessageLevel level) {
+    if (level != MessageLevel::Question)
+        return {Answer::Ok};
+    // The two retry questions let the user back out of the whole operation.
+    if (number == 36 || number == 37)
+        return {Answer::Yes, Answer::No, Answer::Cancel};
+    return {Answer::Yes, Answer::No};
+}
+
+ShownMessage unknownMessage(int number) {
+    ShownMessage shown;
+    shown.number = number;
+    shown.level = MessageLevel::Notice;
+    shown.title = QStringLiteral("Error");
+    shown.text = QStringLiteral("An unexpected error (number %1) occurred.").arg(number);
+    shown.buttons = {Answer::Ok};
+    shown.defaultButton = Answer::Ok;
+    return shown;
+}
+
+} // namespace
+
+QString fillPlaceholders(QStringView text, const storage::MessageValues& values,
+                         const QString& procedure) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype percent = text.indexOf(u'%', i);
+        if (percent < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, percent - i);
+        const QStringView rest = text.mid(percent);
+        const auto match =
+            std::find_if(std::begin(Placeholders), std::end(Placeholders),
+                         [rest](const PlaceholderName& p) { return rest.startsWith(p.name); });
+        if (match == std::end(Placeholders)) {
+            out += u'%';
+            i = percent + 1;
+        } else {
+            out += valueOf(match->placeholder, values, procedure);
+            i = percent + match->name.size();
+        }
+    }
+    return out;
+}
+
+ShownMessage composeMessage(int number, const storage::MessageValues& values,
+                            const QString& procedure) {
+    const MessageDef* def = findMessage(number);
+    if (!def)
+        return unknownMessage(number);
+
+    QString text = def->text.toString();
+    // Bars in the template only: a "|" inside a value is shown as it is.
+    text.replace(u'|', u'\n');
+
+    ShownMessage shown;
+    shown.number = number;
+    shown.level = def->level;
+    shown.title = def->title.toString();
+    shown.text = fillPlaceholders(text, values, procedure);
+    if (def->level == MessageLevel::Fatal)
+        shown.text += FatalSuffix;
+    shown.buttons = buttonsFor(number, def->level);
+    shown.defaultButton = shown.buttons.size() == 3 ? Answer::Cancel : shown.buttons.first();
+    return shown;
+}
+
+ErrorManager::ErrorManager()
+    : m_presenter(std::make_shared<MessageBoxPresenter>())
+    , m_fatalHandler([](const ShownMessage&) { std::_Exit(EXIT_FAILURE); }) {}
+
+void ErrorManager::setPresenter(std::shared_ptr<MessagePresenter> presenter) {
+    QMutexLocker lock(&m_mutex);
+    m_presenter = std::move(presenter);
+}
+
+void ErrorManager::setFatalHandler(FatalHandler handler) {
+    QMutexLocker lock(&m_mutex);
+    m_fatalHandler = std::move(handler);
+}
+
+Answer ErrorManager::show(ErrorStatus& status, int number, const storage::MessageValues& values) {
+    status.lastNumber = number;
+    status.lastValues = values;
+    const ShownMessage message = composeMessage(number, values, status.procedure);
+
+    std::shared_ptr<MessagePresenter> presenter;
+    FatalHandler fatal;
+    {
+        QMutexLocker lock(&m_mutex);
+        presenter = m_presenter;
+        fatal = m_fatalHandler;
+    }
+    // Not held while the box is open: a presenter may show another message.
+    Answer answer = presenter ? presenter->present(message) : message.defaultButton;
+
+    if (message.level == MessageLevel::Fatal) {
+        if (fatal)
+            fatal(message);
+        return Answer::Ok;
+    }
+    // A box closed without a button counts as its last, most cautious one.
+    if (!message.buttons.contains(answer))
+        answer = message.buttons.last();
+    return answer;
+}
+
+void ErrorManager::setProcedure(ErrorStatus& status, const QString& procedure) {
+    status.procedure = procedure;
+}
+
+void ErrorManager::clearProcedure(ErrorStatus& status) {
+    status.procedure.clear();
+}
+
+} // namespace kelvora::ui

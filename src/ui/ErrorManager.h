@@ -1,0 +1,60 @@
+#pragma once
+// The one process-wide error manager: turns a message number and its values
+// into the text the user reads, shows it through a presenter and, for a fatal
+// message, ends the program. Each window context keeps its own ErrorStatus.
+
+#include "storage/Reporter.h"
+#include "ui/MessagePresenter.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+
+namespace kelvora::ui {
+
+struct ErrorStatus {
+    QString procedure; // set by the window while it is open, for %Procedure
+    int lastNumber = 0;
+    storage::MessageValues lastValues;
+};
+
+// Replaces %File, %ErrorText and the other placeholders in one pass, so a
+// value that itself contains "%File" is left as it is. Placeholders without a
+// value (an error code of 0 included) become empty.
+QString fillPlaceholders(QStringView text, const storage::MessageValues& values,
+                         const QString& procedure);
+
+// The message as the user sees it, buttons and default included. A number
+// missing from the table gives a plain notice that names the number.
+ShownMessage composeMessage(int number, const storage::MessageValues& values,
+                            const QString& procedure);
+
+class ErrorManager final {
+public:
+    using FatalHandler = std::function<void(const ShownMessage&)>;
+
+    // Shows message boxes and ends the process on a fatal message until told otherwise.
+    ErrorManager();
+    ErrorManager(const ErrorManager&) = delete;
+    ErrorManager& operator=(const ErrorManager&) = delete;
+
+    void setPresenter(std::shared_ptr<MessagePresenter> presenter);
+    // Called after a fatal message was shown; the default ends the process at once.
+    void setFatalHandler(FatalHandler handler);
+
+    // Yes, No or Cancel for a question, Ok otherwise.
+    Answer show(ErrorStatus& status, int number, const storage::MessageValues& values = {});
+
+    static void setProcedure(ErrorStatus& status, const QString& procedure);
+    static void clearProcedure(ErrorStatus& status);
+
+private:
+    QMutex m_mutex; // guards the two members below, which any context may read
+    std::shared_ptr<MessagePresenter> m_presenter;
+    FatalHandler m_fatalHandler;
+};
+
+} // namespace kelvora::ui

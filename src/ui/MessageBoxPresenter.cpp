@@ -1,0 +1,64 @@
+#include "ui/MessageBoxPresenter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kelvora::ui {
+namespace {
+
+QMessageBox::StandardButton toButton(Answer answer) {
+    switch (answer) {
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon iconFor(MessageLevel level) {
+    switch (level) {
+    case MessageLevel::Question:
+        return QMessageBox::Question;
+    case MessageLevel::Notice:
+        return QMessageBox::Warning;
+    case MessageLevel::Fatal:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const ShownMessage& message,
+                                                          QWidget* parent) {
+    QMessageBox::StandardButtons buttons;
+    for (Answer answer : message.buttons)
+        buttons |= toButton(answer);
+    auto box = std::make_unique<QMessageBox>(iconFor(message.level), message.title, message.text,
+                                             buttons, parent);
+    // Error texts carry file names and driver text; never read them as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(toButton(message.defaultButton));
+    box->setObjectName(QStringLiteral("messageBox"));
+    if (parent)
+        box->setWindowModality(Qt::WindowModal);
+    return box;
+}
+
+Answer MessageBoxPresenter::present(const ShownMessage& message) {
+    const auto box = makeBox(message, QApplication::activeWindow());
+    box->exec();
+    for (Answer answer : message.buttons) {
+        if (box->clickedButton() == box->button(toButton(answer)))
+            return answer;
+    }
+    // Closed without a button: take the most cautious one, never "go on".
+    return message.buttons.isEmpty() ? Answer::Ok : message.buttons.last();
+}
+
+} // namespace kelvora::ui

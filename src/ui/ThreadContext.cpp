@@ -1,0 +1,37 @@
+#include "ThreadContext.h"
+
+namespace kelvora::ui {
+
+ThreadContext::ThreadContext(ErrorManager& errors, storage::StorageConfig config)
+    : m_errors(errors)
+    , m_status(std::make_unique<ErrorStatus>())
+    , m_reporter(std::make_unique<ContextReporter>(errors, *m_status))
+    , m_tables(std::make_unique<storage::TableSet>(*m_reporter, std::move(config))) {}
+
+ThreadContext::~ThreadContext() {
+    // Managers first (they close their files), then the error status.
+    m_history.clear();
+    m_tables.reset();
+    m_reporter.reset();
+    m_status.reset();
+}
+
+Request ThreadContext::takeRequest() {
+    const Request r = request;
+    request = Request::None;
+    response = Response::None;
+    return r;
+}
+
+Answer ThreadContext::show(int number, const storage::MessageValues& values) {
+    return m_errors.show(*m_status, number, values);
+}
+
+storage::Record& ThreadContext::historyCopy(storage::TableId t) {
+    auto& slot = m_history[t];
+    if (!slot)
+        slot = std::make_unique<storage::Record>(t);
+    return *slot;
+}
+
+} // namespace kelvora::ui

@@ -1,0 +1,207 @@
+#include "MemorySettingsStore.h"
+#include "platform/QtSettingsStore.h"
+#include "platform/SettingKey.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using kelvora::platform::QtSettingsStore;
+using kelvora::platform::SettingKey;
+using kelvora::platform::SettingsStore;
+using kelvora::test::MemorySettingsStore;
+
+namespace {
+
+const QString Preview = QStringLiteral("_PreviewWindow_");
+const QString AskPages = QStringLiteral("_PreviewAskPagesWindow_");
+
+} // namespace
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    // The double must behave like the real store, so both run the same cases.
+    void missingReadsBlank_data() { implementations(); }
+    void missingReadsBlank();
+    void storesAndRemovesValues_data() { implementations(); }
+    void storesAndRemovesValues();
+    void listsEachWrittenSectionOnce_data() { implementations(); }
+    void listsEachWrittenSectionOnce();
+
+    void sectionListSurvivesRestart();
+    void damagedSectionListIsReadForWhatItHolds_data();
+    void damagedSectionListIsReadForWhatItHolds();
+    void handEditedValueWithCommaReadsWhole();
+    void namedStoreLivesInUserConfiguration();
+
+    void keyFallsBackToDefault_data();
+    void keyFallsBackToDefault();
+
+private:
+    void implementations();
+    std::unique_ptr<SettingsStore> makeStore();
+    QString iniPath() const { return m_dir->filePath(QStringLiteral("Kelvo.ini")); }
+    void writeIni(const QByteArray& content);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSettingsStore::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSettingsStore::implementations() {
+    QTest::addColumn<bool>("qt");
+    QTest::newRow("QtSettingsStore") << true;
+    QTest::newRow("MemorySettingsStore") << false;
+}
+
+std::unique_ptr<SettingsStore> TestSettingsStore::makeStore() {
+    QFETCH(bool, qt);
+    if (qt)
+        return std::make_unique<QtSettingsStore>(QtSettingsStore::IniFile{iniPath()});
+    return std::make_unique<MemorySettingsStore>();
+}
+
+void TestSettingsStore::writeIni(const QByteArray& content) {
+    QFile file(iniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void TestSettingsStore::missingReadsBlank() {
+    auto store = makeStore();
+    QCOMPARE(store->value(Preview, QStringLiteral("XPos")), QString());
+
+    store->setValue(Preview, QStringLiteral("XPos"), QStringLiteral("10"));
+    QCOMPARE(store->value(Preview, QStringLiteral("YPos")), QString());
+    QCOMPARE(store->value(AskPages, QStringLiteral("XPos")), QString());
+}
+
+void TestSettingsStore::storesAndRemovesValues() {
+    auto store = makeStore();
+    store->setValue(Preview, QStringLiteral("XPos"), QStringLiteral("120"));
+    store->setValue(Preview, QStringLiteral("Maximize"), QStringLiteral("No"));
+    store->setValue(Preview, QStringLiteral("Maximize"), QStringLiteral("Yes"));
+    store->remove(Preview, QStringLiteral("XPos"));
+
+    QCOMPARE(store->value(Preview, QStringLiteral("XPos")), QString());
+    QCOMPARE(store->value(Preview, QStringLiteral("Maximize")), QStringLiteral("Yes"));
+}
+
+void TestSettingsStore::listsEachWrittenSectionOnce() {
+    auto store = makeStore();
+    QCOMPARE(store->sections(), QStringList());
+
+    store->setValue(Preview, QStringLiteral("Width"), QStringLiteral("400"));
+    store->setValue(AskPages, QStringLiteral("Width"), QStringLiteral("200"));
+    store->setValue(Preview, QStringLiteral("Height"), QStringLiteral("300"));
+    QCOMPARE(store->sections(), (QStringList{Preview, AskPages}));
+}
+
+void TestSettingsStore::sectionListSurvivesRestart() {
+    {
+        QtSettingsStore store(QtSettingsStore::IniFile{iniPath()});
+        store.setValue(Preview, QStringLiteral("Width"), QStringLiteral("640"));
+        store.setValue(AskPages, QStringLiteral("XPos"), QStringLiteral("12"));
+        store.shutdown();
+    }
+
+    QSettings raw(iniPath(), QSettings::IniFormat);
+    raw.beginGroup(QStringLiteral("__Dont_Touch_Me__"));
+    QCOMPARE(raw.value(QStringLiteral("Sectors")).toString(), QStringLiteral("2"));
+    QCOMPARE(raw.value(QStringLiteral("1")).toString(), Preview);
+    QCOMPARE(raw.value(QStringLiteral("2")).toString(), AskPages);
+    raw.endGroup();
+
+    QtSettingsStore reopened(QtSettingsStore::IniFile{iniPath()});
+    QCOMPARE(reopened.sections(), (QStringList{Preview, AskPages}));
+    QCOMPARE(reopened.value(Preview, QStringLiteral("Width")), QStringLiteral("640"));
+}
+
+void TestSettingsStore::damagedSectionListIsReadForWhatItHolds_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("sections");
+
+    QTest::newRow("no list at all") << QByteArray("[Links]\nHome=x\n") << QStringList();
+    QTest::newRow("count is not a number")
+        << QByteArray("[__Dont_Touch_Me__]\nSectors=many\n1=A\n") << QStringList();
+    QTest::newRow("entry missing in the middle")
+        << QByteArray("[__Dont_Touch_Me__]\nSectors=3\n1=A\n3=C\n")
+        << QStringList{QStringLiteral("A"), QStringLiteral("C")};
+    QTest::newRow("stale entry beyond the count")
+        << QByteArray("[__Dont_Touch_Me__]\nSectors=1\n1=A\n2=B\n")
+        << QStringList{QStringLiteral("A")};
+    QTest::newRow("same section twice") << QByteArray("[__Dont_Touch_Me__]\nSectors=2\n1=A\n2=A\n")
+                                        << QStringList{QStringLiteral("A")};
+    QTest::newRow("absurd count") << QByteArray("[__Dont_Touch_Me__]\nSectors=2147483647\n1=A\n")
+                                  << QStringList{QStringLiteral("A")};
+}
+
+void TestSettingsStore::damagedSectionListIsReadForWhatItHolds() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, sections);
+    writeIni(ini);
+
+    QtSettingsStore store(QtSettingsStore::IniFile{iniPath()});
+    QCOMPARE(store.sections(), sections);
+
+    // Shut-down writes a clean list again.
+    store.shutdown();
+    QCOMPARE(QtSettingsStore(QtSettingsStore::IniFile{iniPath()}).sections(), sections);
+}
+
+void TestSettingsStore::handEditedValueWithCommaReadsWhole() {
+    writeIni("[Links]\nHome=https://example.org/a?x=1,2\n");
+    QtSettingsStore store(QtSettingsStore::IniFile{iniPath()});
+    QCOMPARE(store.value(QStringLiteral("Links"), QStringLiteral("Home")),
+             QStringLiteral("https://example.org/a?x=1,2"));
+}
+
+void TestSettingsStore::namedStoreLivesInUserConfiguration() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
+    QtSettingsStore store;
+    store.setValue(Preview, QStringLiteral("Maximize"), QStringLiteral("Yes"));
+    store.shutdown();
+
+    QVERIFY(store.fileName().endsWith(u"/Kelvo.ini"));
+    QVERIFY(store.fileName().startsWith(m_dir->path()));
+    QVERIFY(QFile::exists(store.fileName()));
+}
+
+void TestSettingsStore::keyFallsBackToDefault_data() {
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("never written") << false << QString() << QStringLiteral("https://example.org");
+    QTest::newRow("empty") << true << QString() << QStringLiteral("https://example.org");
+    QTest::newRow("only blanks") << true << QStringLiteral("   ")
+                                 << QStringLiteral("https://example.org");
+    QTest::newRow("stored value wins") << true << QStringLiteral("https://example.net/links")
+                                       << QStringLiteral("https://example.net/links");
+}
+
+void TestSettingsStore::keyFallsBackToDefault() {
+    QFETCH(bool, written);
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+
+    static constexpr SettingKey Home{u"Links", u"Home", u"https://example.org"};
+    MemorySettingsStore store;
+    if (written)
+        kelvora::platform::write(store, Home, stored);
+
+    QCOMPARE(kelvora::platform::read(store, Home), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
