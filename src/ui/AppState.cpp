@@ -1,6 +1,9 @@
 #include "AppState.h"
 
+#include "platform/Clipboard.h"
+#include "platform/Help.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "storage/Codec.h"
 
 namespace kelvora::ui {
@@ -14,6 +17,7 @@ AppState::AppState() {
 }
 
 AppState::~AppState() {
+    m_help.reset(); // its window may still need the rest
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -61,5 +65,19 @@ void AppState::setSettings(std::unique_ptr<platform::SettingsStore> store) {
     const QMutexLocker lock(&m_mutex);
     m_settings = std::move(store);
 }
+
+#define KELVORA_SERVICE(Type, getter, setter, member)                                                              \
+    platform::Type* AppState::getter() const {                                                                     \
+        const QMutexLocker lock(&m_mutex);                                                                         \
+        return member.get();                                                                                       \
+    }                                                                                                              \
+    void AppState::setter(std::unique_ptr<platform::Type> value) {                                                \
+        const QMutexLocker lock(&m_mutex);                                                                         \
+        member = std::move(value);                                                                                 \
+    }
+
+KELVORA_SERVICE(Shell, shell, setShell, m_shell)
+KELVORA_SERVICE(Clipboard, clipboard, setClipboard, m_clipboard)
+KELVORA_SERVICE(Help, help, setHelp, m_help)
 
 } // namespace kelvora::ui

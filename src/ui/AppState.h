@@ -12,8 +12,11 @@
 #include <memory>
 
 namespace kelvora::platform {
+class Clipboard;
+class Help;
 class SettingsStore;
-}
+class Shell;
+} // namespace kelvora::platform
 
 namespace kelvora::ui {
 
@@ -45,6 +48,13 @@ public:
 
     platform::SettingsStore* settings() const;
     void setSettings(std::unique_ptr<platform::SettingsStore> store);
+    // The operating system's services; tests put doubles here.
+    platform::Shell* shell() const;
+    void setShell(std::unique_ptr<platform::Shell> shell);
+    platform::Clipboard* clipboard() const;
+    void setClipboard(std::unique_ptr<platform::Clipboard> clipboard);
+    platform::Help* help() const;
+    void setHelp(std::unique_ptr<platform::Help> help);
 
 private:
     mutable QMutex m_mutex;
@@ -53,6 +63,9 @@ private:
     QString m_helpFile;
     ErrorManager m_errors;
     std::unique_ptr<platform::SettingsStore> m_settings;
+    std::unique_ptr<platform::Shell> m_shell;
+    std::unique_ptr<platform::Clipboard> m_clipboard;
+    std::unique_ptr<platform::Help> m_help;
 };
 
 } // namespace kelvora::ui

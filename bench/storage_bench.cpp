@@ -1,0 +1,503 @@
+// Storage benchmarks.
+//
+// keyorder_read_ratio: a million blood-pressure readings read in date order
+// through the table manager, against a bare SQLite loop over the same rows of
+// the same file; both decode the same fields. The ratio is our rate over the
+// bare rate, so it shows what our layer costs on top of SQLite on this
+// machine, whatever the machine.
+//
+// locate_us: microseconds to find the first person at or after a name among a
+// million people, as a list's locator does.
+//
+// The data files are generated once into a cache folder and reused while
+// complete. KELVORA_BENCH_ROWS makes smaller tables for quick trials;
+// KELVORA_BENCH_DATA moves the cache folder.
+
+#include "storage/Codec.h"
+#include "storage/Fields.h"
+#include "storage/KeyReader.h"
+#include "storage/Record.h"
+#include "storage/TableSet.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace kelvora::storage;
+
+// Bump when the generated rows change, so that old caches are made again.
+constexpr int GeneratorVersion = 2;
+// Rows per transaction while generating: keeps the write-ahead log small.
+constexpr int BatchRows = 20000;
+
+class StderrReporter final : public Reporter {
+public:
+    void report(int number, const MessageValues& v) override {
+        ++count;
+        std::fprintf(stderr, "storage message %d: %s %s\n", number, qPrintable(v.file),
+                     qPrintable(v.errorText));
+    }
+    int count = 0;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int benchRows() {
+    const char* env = std::getenv("KELVORA_BENCH_ROWS");
+    const long n = env ? std::strtol(env, nullptr, 10) : 1000000;
+    return n > 0 && n <= 100000000 ? int(n) : 1000000;
+}
+
+QString dataRoot() {
+    const char* env = std::getenv("KELVORA_BENCH_DATA");
+    return QString::fromLocal8Bit(env && *env ? env : KELVORA_BENCH_DEFAULT_DATA);
+}
+
+// Names: enough distinct ones that a million people spread over the whole
+// alphabet, with duplicates as a real register has them.
+constexpr std::array<std::string_view, 30> kSurnameStarts{
+    "Ab",  "Bar", "Cal", "Dun", "Eck", "Far", "Gar",  "Hal",  "Ing", "Jor",
+    "Kel", "Lan", "Mar", "Nor", "Ol",  "Pem", "Quin", "Ros",  "Sal", "Thor",
+    "Ul",  "Van", "Wal", "Xan", "Yor", "Zel", "Mc",   "O'Br", "St",  "Del"};
+constexpr std::array<std::string_view, 20> kSurnameEnds{
+    "bott",  "ington", "son", "ley", "man", "field", "wood", "ford", "er",   "ing",
+    "stein", "ski",    "ez",  "ini", "ova", "berg",  "ton",  "ham",  "well", "ard"};
+constexpr std::array<std::string_view, 48> kGivenNames{
+    "Ada",    "Alan",  "Alice",  "Ben",  "Carla",  "Chen", "Dana", "David",  "Elena", "Eric",
+    "Fatima", "Frank", "Grace",  "Hugo", "Ines",   "Ivan", "Jane", "John",   "Kai",   "Karen",
+    "Liam",   "Lucia", "Maria",  "Mike", "Nadia",  "Noah", "Olga", "Omar",   "Paula", "Peter",
+    "Qing",   "Rosa",  "Ruth",   "Sam",  "Sara",   "Tom",  "Uma",  "Victor", "Wendy", "Walter",
+    "Xenia",  "Yusuf", "Yvonne", "Zoe",  "Zoltan", "Amir", "Bea",  "Jose"};
+
+template <std::size_t N>
+std::string_view pick(const std::array<std::string_view, N>& list, std::mt19937_64& rng) {
+    return list[rng() % N];
+}
+
+QString latin1(std::string_view s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// One draw per statement: the order of evaluation inside an expression is
+// unspecified, and the same seed must give the same names on every compiler.
+QString personName(std::mt19937_64& rng) {
+    const std::string_view start = pick(kSurnameStarts, rng);
+    const std::string_view end = pick(kSurnameEnds, rng);
+    const std::string_view given = pick(kGivenNames, rng);
+    const QChar initial(u'A' + char16_t(rng() % 26));
+    return latin1(start) + latin1(end) + QStringLiteral(", ") + latin1(given) + QLatin1Char(' ') +
+           initial;
+}
+
+// ---- the data files -------------------------------------------------------
+
+using Generator = bool (*)(const QString& dir, int rows);
+
+bool generateReadings(const QString& dir, int rows) {
+    StderrReporter reporter;
+    TableSet set(reporter, StorageConfig{dir});
+    TableManager& tm = set.table(TableId::Bloodpre);
+    Record& rec = set.buffer(TableId::Bloodpre);
+    if (!tm.open())
+        return false;
+    std::mt19937_64 rng(1801);
+    const int firstDay = dateNumber(QDate(1990, 1, 1));
+    const int days = int(QDate(1990, 1, 1).daysTo(QDate(2024, 12, 31)));
+    for (int done = 0; done < rows;) {
+        WriteBatch batch(tm);
+        if (!batch.isActive())
+            return false;
+        for (const int end = std::min(rows, done + BatchRows); done < end; ++done) {
+            tm.prime();
+            // One reading in a thousand has neither date nor time: the date
+            // key leaves it out, and both readers must agree on that.
+            if (rng() % 1000 != 0) {
+                rec.setDate(BLO::DATE, firstDay + int(rng() % unsigned(days)));
+                rec.setTime(BLO::TIME, int(rng() % 1440) * 6000 + 1);
+            }
+            rec.setNumber(BLO::SYSTOLIC, 90 + double(rng() % 90));
+            rec.setNumber(BLO::DIASTOLIC, 50 + double(rng() % 60));
+            rec.setNumber(BLO::PULSE, 45 + double(rng() % 70));
+            rec.setText(BLO::PERSONNAME, personName(rng));
+            if (tm.insert() != WriteResult::Done)
+                return false;
+        }
+        if (!batch.commit())
+            return false;
+    }
+    return reporter.count == 0;
+}
+
+bool generatePeople(const QString& dir, int rows) {
+    StderrReporter reporter;
+    TableSet set(reporter, StorageConfig{dir});
+    TableManager& tm = set.table(TableId::PersonsName);
+    Record& rec = set.buffer(TableId::PersonsName);
+    if (!tm.open())
+        return false;
+    std::mt19937_64 rng(1800);
+    const std::array<QString, 5> statuses{
+        QStringLiteral("Single"), QStringLiteral("Married"), QStringLiteral("Living w/Partner"),
+        QStringLiteral("Divorced"), QStringLiteral("SurvivingSpouse")};
+    const int firstBirth = dateNumber(QDate(1920, 1, 1));
+    for (int done = 0; done < rows;) {
+        WriteBatch batch(tm);
+        if (!batch.isActive())
+            return false;
+        for (const int end = std::min(rows, done + BatchRows); done < end; ++done) {
+            tm.prime();
+            rec.setText(PER::PERSONSNAME, personName(rng));
+            rec.setText(PER::STREETADDRESS,
+                        QString::number(rng() % 9000 + 100) + QStringLiteral(" Main Street"));
+            rec.setText(PER::CITY, QStringLiteral("Springfield"));
+            rec.setText(PER::STATE, QStringLiteral("IL"));
+            rec.setText(PER::ZIPCODE, QString::number(rng() % 90000 + 10000));
+            rec.setText(PER::PHONENUMBER,
+                        QStringLiteral("(217) 555-") + QString::number(rng() % 9000 + 1000));
+            rec.setDate(PER::BIRTHDATE, firstBirth + int(rng() % 36000));
+            rec.setText(PER::GENDER, rng() % 2 ? QStringLiteral("F") : QStringLiteral("M"));
+            rec.setText(PER::MARITALSTATUS, statuses[rng() % statuses.size()]);
+            if (tm.insert() != WriteResult::Done)
+                return false;
+        }
+        if (!batch.commit())
+            return false;
+    }
+    return reporter.count == 0;
+}
+
+// Makes the data set unless a complete one is cached; returns its folder, or
+// an empty string after saying why there is none.
+QString dataset(const char* name, int rows, qint64 bytesPerRow, Generator generate) {
+    const QString dir = dataRoot() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('-') +
+                        QString::number(rows);
+    const QString stampPath = dir + QStringLiteral("/complete");
+    const QByteArray stamp =
+        "generator " + QByteArray::number(GeneratorVersion) + " rows " + QByteArray::number(rows);
+    if (QFile stampFile(stampPath);
+        stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
+        return dir;
+
+    QDir(dir).removeRecursively();
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+        return {};
+    }
+    std::error_code error;
+    const auto space = std::filesystem::space(QFile::encodeName(dir).toStdString(), error);
+    // Room for the rows, their keys and one batch in the write-ahead log.
+    const qint64 needed =
+        qint64(rows) * bytesPerRow * 11 / 10 + qint64(BatchRows) * bytesPerRow + (64 << 20);
+    if (error || qint64(space.available) < needed) {
+        std::fprintf(stderr, "%s: %lld MB free, %lld MB needed for %d rows\n", qPrintable(dir),
+                     error ? qint64(0) : qint64(space.available >> 20), needed >> 20, rows);
+        return {};
+    }
+    std::fprintf(stderr, "generating %d rows in %s ...\n", rows, qPrintable(dir));
+    const auto start = std::chrono::steady_clock::now();
+    if (!generate(dir, rows)) {
+        std::fprintf(stderr, "generating %s failed\n", qPrintable(dir));
+        return {};
+    }
+    std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(dir), secondsSince(start));
+    QFile stampFile(stampPath);
+    if (!stampFile.open(QIODevice::WriteOnly) || stampFile.write(stamp) != stamp.size())
+        return {};
+    return dir;
+}
+
+// ---- reading in date order -----------------------------------------------
+
+// What a reader saw: totals of every decoded field and a hash that depends
+// on the order, so both readers can be checked against each other.
+struct Seen {
+    qint64 rows = 0;
+    qint64 dates = 0;
+    qint64 times = 0;
+    double readings = 0;
+    quint64 order = 0;
+
+    void add(int date, int time, double systolic, double diastolic, double pulse,
+             const QString& name) {
+        ++rows;
+        dates += date;
+        times += time;
+        readings += systolic + diastolic + pulse;
+        order = (order ^ (quint64(date) << 32 | quint64(time)) ^ qHash(name, 0)) * 1099511628211ULL;
+    }
+    bool operator==(const Seen&) const = default;
+};
+
+struct Readings {
+    StderrReporter reporter;
+    std::unique_ptr<TableSet> set;
+    sqlite3* bare = nullptr;
+    sqlite3_stmt* bareQuery = nullptr;
+
+    ~Readings() {
+        sqlite3_finalize(bareQuery);
+        sqlite3_close_v2(bare);
+    }
+
+    bool open(const QString& dir) {
+        set = std::make_unique<TableSet>(reporter, StorageConfig{dir});
+        if (!set->table(TableId::Bloodpre).open())
+            return false;
+        const QByteArray path = QFile::encodeName(dir + QStringLiteral("/support.db"));
+        if (sqlite3_open_v2(path.constData(), &bare, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return false;
+        const char* sql =
+            "SELECT rec FROM Bloodpre WHERE (k1_0 <> 0 OR k1_1 <> 0) ORDER BY k1_0, k1_1, pos";
+        return sqlite3_prepare_v2(bare, sql, -1, &bareQuery, nullptr) == SQLITE_OK;
+    }
+
+    Seen readOurs() {
+        TableManager& tm = set->table(TableId::Bloodpre);
+        const Record& rec = set->buffer(TableId::Bloodpre);
+        Seen seen;
+        KeyReader reader(tm, BLO::ByDate);
+        reader.setToStart();
+        while (reader.next())
+            seen.add(rec.date(BLO::DATE), rec.time(BLO::TIME), rec.number(BLO::SYSTOLIC),
+                     rec.number(BLO::DIASTOLIC), rec.number(BLO::PULSE), rec.text(BLO::PERSONNAME));
+        return seen;
+    }
+
+    Seen readBare() {
+        const int size = table(TableId::Bloodpre).recordSize;
+        const int date = BLO::DATE.def().offset;
+        const int time = BLO::TIME.def().offset;
+        const int systolic = BLO::SYSTOLIC.def().offset;
+        const int diastolic = BLO::DIASTOLIC.def().offset;
+        const int pulse = BLO::PULSE.def().offset;
+        const int name = BLO::PERSONNAME.def().offset;
+        const int nameWidth = BLO::PERSONNAME.def().width;
+        Seen seen;
+        sqlite3_reset(bareQuery);
+        while (sqlite3_step(bareQuery) == SQLITE_ROW) {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(bareQuery, 0));
+            if (sqlite3_column_bytes(bareQuery, 0) < size)
+                continue; // never in our files; would make the totals differ
+            seen.add(readDate(p + date), readTime(p + time), readReal(p + systolic),
+                     readReal(p + diastolic), readReal(p + pulse), readText(p + name, nameWidth));
+        }
+        return seen;
+    }
+};
+
+Readings* g_readings = nullptr;
+qint64 g_keyRows = 0;
+
+void BM_KeyOrderRead_TableManager(benchmark::State& state) {
+    for (auto _ : state) {
+        const Seen seen = g_readings->readOurs();
+        benchmark::DoNotOptimize(seen);
+        if (seen.rows != g_keyRows)
+            state.SkipWithError("the table manager read a different number of rows");
+    }
+    state.SetItemsProcessed(state.iterations() * g_keyRows);
+}
+
+void BM_KeyOrderRead_BareSqlite(benchmark::State& state) {
+    for (auto _ : state) {
+        const Seen seen = g_readings->readBare();
+        benchmark::DoNotOptimize(seen);
+        if (seen.rows != g_keyRows)
+            state.SkipWithError("the bare loop read a different number of rows");
+    }
+    state.SetItemsProcessed(state.iterations() * g_keyRows);
+}
+
+// ---- locating a name --------------------------------------------------------
+
+struct People {
+    StderrReporter reporter;
+    std::unique_ptr<TableSet> set;
+    std::vector<QVariantList> seeks; // normalized key values, as a locator passes them
+
+    bool open(const QString& dir) {
+        set = std::make_unique<TableSet>(reporter, StorageConfig{dir});
+        const auto start = std::chrono::steady_clock::now();
+        if (!set->table(TableId::PersonsName).open())
+            return false;
+        std::fprintf(stderr, "opened the people file in %.2f s\n", secondsSince(start));
+        // Typed prefixes of names, from one letter to the whole name.
+        std::mt19937_64 rng(1066);
+        for (int i = 0; i < 4096; ++i) {
+            const QString name = personName(rng);
+            const qsizetype length = 1 + qsizetype(rng() % quint64(name.size()));
+            seeks.push_back(QVariantList{normalizeKeyText(name.left(length))});
+        }
+        return true;
+    }
+
+    // The first position at or after each seek value, straight from SQLite,
+    // to check that the reader lands where it should.
+    bool checkSeeks(const QString& dir) {
+        sqlite3* db = nullptr;
+        const QByteArray path = QFile::encodeName(dir + QStringLiteral("/support.db"));
+        bool ok =
+            sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db,
+                                      "SELECT pos FROM persons WHERE k0_0 <> '' AND k0_0 >= ? "
+                                      "ORDER BY k0_0, pos LIMIT 1",
+                                      -1, &st, nullptr) == SQLITE_OK;
+        TableManager& tm = set->table(TableId::PersonsName);
+        KeyReader reader(tm, PER::ByName);
+        for (std::size_t i = 0; ok && i < 256; ++i) {
+            const QByteArray value = seeks[i].constFirst().toString().toUtf8();
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            const qint64 expected =
+                sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+            reader.setFromValues(seeks[i]);
+            const qint64 found = reader.next() ? tm.position() : 0;
+            if (found != expected) {
+                std::fprintf(stderr, "seek to \"%s\" found position %lld, SQLite says %lld\n",
+                             value.constData(), found, expected);
+                ok = false;
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+        return ok && reporter.count == 0;
+    }
+};
+
+People* g_people = nullptr;
+
+// One reader kept across seeks, as a list keeps its reader while the user
+// types into the locator.
+void BM_Locate_ByName(benchmark::State& state) {
+    TableManager& tm = g_people->set->table(TableId::PersonsName);
+    KeyReader reader(tm, PER::ByName);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        reader.setFromValues(g_people->seeks[i++ % g_people->seeks.size()]);
+        benchmark::DoNotOptimize(reader.next());
+    }
+}
+
+// A new reader for every seek, for comparison.
+void BM_Locate_ByName_NewReader(benchmark::State& state) {
+    TableManager& tm = g_people->set->table(TableId::PersonsName);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        KeyReader reader(tm, PER::ByName);
+        reader.setFromValues(g_people->seeks[i++ % g_people->seeks.size()]);
+        benchmark::DoNotOptimize(reader.next());
+    }
+}
+
+// ---- figures ---------------------------------------------------------------
+
+// Keeps the best (shortest) time per iteration of each benchmark over its
+// repetitions: the figure least disturbed by whatever else the machine does.
+class FigureReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration)
+                continue;
+            double& best = m_best[r.run_name.function_name];
+            const double t = r.GetAdjustedRealTime();
+            best = best > 0 ? std::min(best, t) : t;
+        }
+    }
+    double best(const std::string& name) const {
+        const auto it = m_best.find(name);
+        return it == m_best.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_best;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const int rows = benchRows();
+
+    // Generous per-row sizes: a reading is about 250 bytes with its keys; a
+    // person (2415 bytes) takes a whole 4 KB page, two never fit in one.
+    const QString readingsDir = dataset("bloodpre", rows, 300, generateReadings);
+    const QString peopleDir = dataset("persons", rows, 4400, generatePeople);
+    if (readingsDir.isEmpty() || peopleDir.isEmpty())
+        return 1;
+
+    Readings readings;
+    if (!readings.open(readingsDir)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(readingsDir));
+        return 1;
+    }
+    g_readings = &readings;
+    // Both readers must see the same rows in the same order; this first pass
+    // also brings the file into the page cache for both alike.
+    const Seen ours = readings.readOurs();
+    const Seen bare = readings.readBare();
+    if (!(ours == bare) || readings.reporter.count) {
+        std::fprintf(stderr, "the table manager read %lld rows, the bare loop %lld; totals %s\n",
+                     ours.rows, bare.rows, ours == bare ? "equal" : "differ");
+        return 1;
+    }
+    g_keyRows = ours.rows;
+
+    People people;
+    if (!people.open(peopleDir) || !people.checkSeeks(peopleDir)) {
+        std::fprintf(stderr, "locating in %s went wrong\n", qPrintable(peopleDir));
+        return 1;
+    }
+    g_people = &people;
+
+    benchmark::RegisterBenchmark("BM_KeyOrderRead_BareSqlite", BM_KeyOrderRead_BareSqlite)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_KeyOrderRead_TableManager", BM_KeyOrderRead_TableManager)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_Locate_ByName", BM_Locate_ByName)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_Locate_ByName_NewReader", BM_Locate_ByName_NewReader)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(3);
+
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double ourTime = reporter.best("BM_KeyOrderRead_TableManager");
+    const double bareTime = reporter.best("BM_KeyOrderRead_BareSqlite");
+    const double locate = reporter.best("BM_Locate_ByName");
+    if (ourTime > 0 && bareTime > 0)
+        std::printf("keyorder_read_ratio=%.2f\n", bareTime / ourTime);
+    if (locate > 0)
+        std::printf("locate_us=%.1f\n", locate);
+    return readings.reporter.count || people.reporter.count ? 1 : 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Where windows open and how a procedure gets its own context.
+//
+// A procedure "started on a new thread" gets a fresh ThreadContext; the
+// window it opens owns that context, which ends (closing its tables) when
+// the window is destroyed. Windows open as children of the frame's MDI area;
+// without one (tests, before the frame exists) they open as top-level
+// windows.
+
+#include <QPointer>
+
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace kelvora::ui {
+
+class ThreadContext;
+
+class WindowHost final {
+public:
+    static void setMdiArea(QMdiArea* area);
+    static QMdiArea* mdiArea();
+    // Shows a procedure's window inside the frame (or on its own); the
+    // window is deleted when it closes.
+    static void show(QWidget* window);
+};
+
+// Runs a procedure on a new context. The procedure opens its window and
+// returns it (it then owns the context), or returns nullptr when it ended
+// without a window, and the context ends at once. Never waits for the window.
+void startOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure);
+
+// Gives a window ownership of a context: the context ends when the window is
+// destroyed.
+void adoptContext(QWidget* window, std::unique_ptr<ThreadContext> context);
+
+} // namespace kelvora::ui
