@@ -99,8 +99,8 @@ QString latin1(std::string_view s) {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
-// One draw per statement: the order of evaluation inside an expression is
-// unspecified, and the same seed must give the same names on every compiler.
+// One draw per statement: C++ leaves the order of the operands of an
+// expression open, and the same seed must give the same names everywhere.
 QString personName(std::mt19937_64& rng) {
     const std::string_view start = pick(kSurnameStarts, rng);
     const std::string_view end = pick(kSurnameEnds, rng);

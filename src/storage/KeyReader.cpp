@@ -22,12 +22,19 @@ KeyReader::KeyReader(TableManager& table, Key key)
 
 void KeyReader::setToStart() {
     m_mode = Mode::Start;
-    m_positions.clear();
+    restart();
 }
 
 void KeyReader::setToEnd() {
     m_mode = Mode::End;
+    restart();
+}
+
+// A new starting point: pages begin small again, since a seek usually wants
+// a few records and only a long read earns the large pages.
+void KeyReader::restart() {
     m_positions.clear();
+    m_pageSize = FirstPage;
 }
 
 void KeyReader::setFrom(const Record& values, int components) {
@@ -42,7 +49,7 @@ void KeyReader::setFromValues(const QVariantList& values) {
     m_anchor = values.mid(0, m_components);
     m_anchorHasPosition = false;
     m_mode = m_anchor.isEmpty() ? Mode::Start : Mode::Before;
-    m_positions.clear();
+    restart();
 }
 
 bool KeyReader::setAtPosition(qint64 position) {
@@ -66,15 +73,27 @@ bool KeyReader::setAtPosition(qint64 position) {
         st.reset();
         return false;
     }
-    m_anchor.clear();
+    QVariantList values;
     for (int c = 0; c < m_components; ++c)
-        m_anchor.append(st.value(c));
+        values.append(st.value(c));
     st.reset();
+    setAtKey(values, position);
+    return true;
+}
+
+void KeyReader::setAtKey(const QVariantList& values, qint64 position) {
+    m_anchor = values.mid(0, m_components);
     m_anchorPosition = position;
     m_anchorHasPosition = true;
     m_mode = Mode::Before;
-    m_positions.clear();
-    return true;
+    restart();
+}
+
+QVariantList KeyReader::keyOf(const Record& record) const {
+    QVariantList values;
+    for (const KeyComponent& c : m_key.def().parts())
+        values.append(record.keyValue(c));
+    return values;
 }
 
 bool KeyReader::next() { return read(false); }
@@ -95,10 +114,7 @@ bool KeyReader::read(bool backward) {
 }
 
 void KeyReader::remember(qint64 position) {
-    const Record& r = m_table.buffer();
-    m_anchor.clear();
-    for (const KeyComponent& c : m_key.def().parts())
-        m_anchor.append(r.keyValue(c));
+    m_anchor = keyOf(m_table.buffer());
     m_anchorPosition = position;
     m_anchorHasPosition = true;
     m_mode = Mode::After;

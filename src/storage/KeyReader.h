@@ -37,6 +37,11 @@ public:
     // next() reads the record at this position (then those after it),
     // previous() the one before it. False when no such record is in the key.
     bool setAtPosition(qint64 position);
+    // As setAtPosition, for a record known by its key values and position;
+    // works whether or not that record is still there.
+    void setAtKey(const QVariantList& values, qint64 position);
+    // The key values of the record in the buffer, as this key compares them.
+    QVariantList keyOf(const Record& record) const;
 
     bool next();
     bool previous();
@@ -53,6 +58,9 @@ private:
     bool runStage(bool backward, const Stage& stage, int limit);
     QByteArray stageSql(bool backward, const Stage* stage) const;
     void remember(qint64 position);
+    void restart();
+
+    static constexpr int FirstPage = 16;
 
     TableManager& m_table;
     Key m_key;
@@ -68,7 +76,7 @@ private:
     std::vector<QString> m_memos;
     std::size_t m_next = 0;
     bool m_pageBackward = false;
-    int m_pageSize = 16;
+    int m_pageSize = FirstPage;
 };
 
 } // namespace kelvora::storage
