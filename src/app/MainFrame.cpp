@@ -1,27 +1,196 @@
 #include "MainFrame.h"
 
+#include "FrameBackground.h"
+#include "info/InfoWindows.h"
+#include "platform/Help.h"
+#include "platform/Shell.h"
+#include "ui/AppState.h"
+#include "ui/DialogUnits.h"
+#include "ui/KeyboardNavigation.h"
+#include "ui/Procedure.h"
 #include "ui/ThreadContext.h"
 
 #include <QApplication>
-#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QStatusBar>
 
 namespace kelvora::app {
+namespace {
+
+// The two companion programs of the series: caption and executable.
+struct Companion {
+    const char* caption;
+    const char* program;
+};
+constexpr Companion kCompanions[] = {
+    {"Prescription Keeper", "rxkeeper"},
+    {"Medical Journal", "medjournal"},
+};
+
+platform::Help* help() { return ui::AppState::instance() ? ui::AppState::instance()->help() : nullptr; }
+
+} // namespace
 
 const QString MainFrame::Caption = QStringLiteral("Tamberly Series:  Kelvora\u2122");
+const QString MainFrame::Disclaimer =
+    QStringLiteral("Brenmoor does not provide medical advice, or suggest medical procedures. Please consult your "
+                   "doctor for advice concerning any medical condition.");
 
 MainFrame::MainFrame(ui::ThreadContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_mdi(new QMdiArea(this)) {
+    , m_mdi(new FrameBackground(this)) {
     ui::ErrorManager::setProcedure(m_context.errorStatus(), QStringLiteral("Main"));
+    m_context.takeRequest();
+    // Held open while the frame runs; created at the first start.
+    m_prescriptsOpen = m_context.relation(storage::TableId::Prescripts).open();
+
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(Caption);
     setWindowIcon(QApplication::windowIcon());
+    setFont(ui::dialogFont());
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
-    resize(1024, 720);
+    ui::WindowHost::setMdiArea(m_mdi);
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    buildMenus();
+    resize(ui::dialogUnitsToPixels(505, 318));
+    ui::KeyboardNavigation::install(this);
 }
 
-MainFrame::~MainFrame() { ui::ErrorManager::clearProcedure(m_context.errorStatus()); }
+MainFrame::~MainFrame() {
+    if (ui::WindowHost::mdiArea() == m_mdi)
+        ui::WindowHost::setMdiArea(nullptr);
+    ui::ErrorManager::clearProcedure(m_context.errorStatus());
+}
+
+void MainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    ui::AppState::instance()->setDisclaimer(Disclaimer);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    // Every window inside goes first; each closes what it opened.
+    m_mdi->closeAllSubWindows();
+    if (m_prescriptsOpen) {
+        m_context.relation(storage::TableId::Prescripts).close();
+        m_prescriptsOpen = false;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+QAction* MainFrame::action(const QString& menu, const QString& entry) const {
+    for (QAction* top : menuBar()->actions())
+        if (top->text() == menu && top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->text() == entry)
+                    return a;
+    return nullptr;
+}
+
+void MainFrame::buildMenus() {
+    auto add = [](QMenu* menu, const QString& text, const QString& message, auto&& slot) {
+        QAction* a = menu->addAction(text);
+        a->setStatusTip(message);
+        QObject::connect(a, &QAction::triggered, menu, slot);
+        return a;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("&Print Setup ..."), QStringLiteral("Setup printer"), [this] {
+        static QPrinter printer;
+        QPageSetupDialog dialog(&printer, this);
+        dialog.exec();
+    });
+    file->addSeparator();
+    add(file, QStringLiteral("E&xit"), QStringLiteral("Exit this application"), [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    add(edit, QStringLiteral("Cu&t"), QStringLiteral("Cut Selection To Clipboard"), [this] { standardEdit("cut"); });
+    add(edit, QStringLiteral("&Copy"), QStringLiteral("Copy Selection To Clipboard"), [this] { standardEdit("copy"); });
+    add(edit, QStringLiteral("&Paste"), QStringLiteral("Paste From Clipboard"), [this] { standardEdit("paste"); });
+
+    QMenu* people = menuBar()->addMenu(QStringLiteral("&People"));
+    add(people, QStringLiteral("Add Update or Change People"), QString(),
+        [this] { notYet(QStringLiteral("The people list")); });
+
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+    reports->menuAction()->setStatusTip(QStringLiteral("Report data"));
+    add(reports, QStringLiteral("Kelvora (All)"), QString(),
+        [this] { notYet(QStringLiteral("The health profile of everybody")); });
+
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    add(window, QStringLiteral("T&ile"), QStringLiteral("Arrange multiple opened windows"),
+        [this] { m_mdi->tileSubWindows(); });
+    add(window, QStringLiteral("&Cascade"), QStringLiteral("Arrange multiple opened windows"),
+        [this] { m_mdi->cascadeSubWindows(); });
+    add(window, QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange the icons for minimized windows"),
+        [this] { arrangeIcons(); });
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(helpMenu, QStringLiteral("&Contents"), QStringLiteral("View the contents of the help file"), [] {
+        if (platform::Help* h = help())
+            h->showContents();
+    });
+    add(helpMenu, QStringLiteral("&Search for Help On..."), QStringLiteral("Search for help on a subject"), [] {
+        if (platform::Help* h = help())
+            h->showSearch();
+    });
+    add(helpMenu, QStringLiteral("&How to Use Help"), QStringLiteral("Provides general instructions on using help"),
+        [] {
+            if (platform::Help* h = help())
+                h->showHowToUseHelp();
+        });
+    add(helpMenu, QStringLiteral("Make A Donation"), QString(), [] { info::startDonation(); });
+    add(helpMenu, QStringLiteral("Tamberly Series"), QString(), [] {
+        if (platform::Help* h = help())
+            h->showTopic(QStringLiteral("Tamberly Series"));
+    });
+    add(helpMenu, QStringLiteral("About"), QString(), [] { info::startAbout(); });
+
+    QMenu* links = menuBar()->addMenu(QStringLiteral("&Useful Links"));
+    add(links, QStringLiteral("Links"), QString(), [] { info::startLinks(); });
+
+    // Offered only when the companion programs are there to be run.
+    platform::Shell* shell = ui::AppState::instance() ? ui::AppState::instance()->shell() : nullptr;
+    QMenu* others = nullptr;
+    for (const Companion& c : kCompanions) {
+        const QString program = QString::fromLatin1(c.program);
+        if (!shell || !shell->programExists(program))
+            continue;
+        if (!others)
+            others = menuBar()->addMenu(QStringLiteral("&Start Other Programs"));
+        add(others, QString::fromLatin1(c.caption), QString(), [this, program] {
+            if (platform::Shell* s = ui::AppState::instance()->shell())
+                s->startDetached(program); // nothing is reported when it will not start
+            update();
+        });
+    }
+}
+
+// Cut, copy and paste act on the focused control, whichever window it is in.
+void MainFrame::standardEdit(const char* slot) {
+    QWidget* w = QApplication::focusWidget();
+    const QByteArray signature = QByteArray(slot).append("()");
+    if (w && w->metaObject()->indexOfSlot(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(w, slot);
+}
+
+void MainFrame::arrangeIcons() {
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (sub->isMinimized()) {
+            sub->move(x, bottom - sub->height());
+            x += sub->width();
+        }
+}
+
+void MainFrame::notYet(const QString& what) {
+    statusBar()->showMessage(what + QStringLiteral(" is not available in this release yet."), 5000);
+}
 
 } // namespace kelvora::app

@@ -1,10 +1,11 @@
 #pragma once
 // The main frame `Main`: the MDI window every other window of the program
-// opens inside. Its menu comes with the windows it starts.
+// opens inside, with the menu bar from which the user reaches everything.
 
 #include <QMainWindow>
 
 class QMdiArea;
+class QMenu;
 
 namespace kelvora::ui {
 class ThreadContext;
@@ -16,15 +17,28 @@ class MainFrame final : public QMainWindow {
     Q_OBJECT
 public:
     static const QString Caption;
+    static const QString Disclaimer;
 
     explicit MainFrame(ui::ThreadContext& context, QWidget* parent = nullptr);
     ~MainFrame() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    // A menu entry by its text (with its ampersand), for tests and the help.
+    QAction* action(const QString& menu, const QString& entry) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void standardEdit(const char* slot);
+    void arrangeIcons();
+    void notYet(const QString& what);
+
     ui::ThreadContext& m_context;
     QMdiArea* m_mdi;
+    bool m_prescriptsOpen = false;
 };
 
 } // namespace kelvora::app

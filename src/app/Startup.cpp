@@ -6,6 +6,7 @@
 #include "platform/QtSettingsStore.h"
 #include "ui/AppState.h"
 #include "ui/MessageBoxPresenter.h"
+#include "ui/help/QtHelp.h"
 #include "ui/ThreadContext.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ int runKelvora(StartupParts parts) {
     auto mainContext = std::make_unique<ui::ThreadContext>(errors);
 
     state.setHelpFile(QStringLiteral("profile"));
+    state.setHelp(parts.help ? std::move(parts.help) : std::make_unique<ui::QtHelp>());
+    state.setShell(parts.shell ? std::move(parts.shell) : platform::makeSystemShell());
+    state.setClipboard(parts.clipboard ? std::move(parts.clipboard) : platform::makeSystemClipboard());
     state.setSettings(parts.settings ? std::move(parts.settings) : std::make_unique<platform::QtSettingsStore>());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvora/profile3.ico")));
 
@@ -34,7 +38,6 @@ int runKelvora(StartupParts parts) {
         parts.desktop ? std::move(parts.desktop) : platform::makeSystemDesktopSetting();
     platform::DragFullWindowsGuard drag(*desktop);
 
-    int exitCode = 0;
     {
         MainFrame frame(*mainContext);
         frame.setAttribute(Qt::WA_QuitOnClose, true);
@@ -49,7 +52,7 @@ int runKelvora(StartupParts parts) {
     mainContext.reset();
     if (platform::SettingsStore* settings = state.settings())
         settings->shutdown();
-    return exitCode;
+    return 0;
 }
 
 } // namespace kelvora::app

@@ -4,8 +4,11 @@
 // drag-full-windows setting off while the frame runs, runs the frame and
 // undoes it all when the frame closes.
 
+#include "platform/Clipboard.h"
 #include "platform/DesktopSetting.h"
+#include "platform/Help.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "ui/MessagePresenter.h"
 
 #include <functional>
@@ -19,6 +22,9 @@ struct StartupParts {
     std::shared_ptr<ui::MessagePresenter> presenter;        // message boxes unless given
     std::unique_ptr<platform::SettingsStore> settings;      // the "Kelvo" store unless given
     std::unique_ptr<platform::DesktopSetting> desktop;      // the system's setting unless given
+    std::unique_ptr<platform::Shell> shell;                 // the system's shell unless given
+    std::unique_ptr<platform::Clipboard> clipboard;         // the system clipboard unless given
+    std::unique_ptr<platform::Help> help;                   // the help file "profile" unless given
     std::function<void(int)> fatalHandler;                  // ends the process unless given
     std::function<void(MainFrame&)> frameShown;             // tests drive the frame from here
 };

@@ -44,6 +44,13 @@ void WindowHost::show(QWidget* window) {
     }
 }
 
+void WindowHost::activate(QWidget* window) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    window->activateWindow();
+}
+
 void adoptContext(QWidget* window, std::unique_ptr<ThreadContext> context) {
     new ContextHolder(window, std::move(context));
 }

@@ -18,6 +18,13 @@ class QWidget;
 namespace kelvora::ui {
 
 class ThreadContext;
+enum class Response : quint8;
+
+// A form procedure: runs on its caller's context with the request in the
+// context's global request, window-modal to `caller`, and hands its response
+// to `done` when it ends (no nested event loop).
+using FormDone = std::function<void(Response)>;
+using FormProcedure = std::function<void(ThreadContext& context, QWidget* caller, FormDone done)>;
 
 class WindowHost final {
 public:
@@ -26,6 +33,8 @@ public:
     // Shows a procedure's window inside the frame (or on its own); the
     // window is deleted when it closes.
     static void show(QWidget* window);
+    // Makes the window the active one (inside the frame or on its own).
+    static void activate(QWidget* window);
 };
 
 // Runs a procedure on a new context. The procedure opens its window and

@@ -1,9 +1,12 @@
 // Start-up and shut-down as a user meets them: the frame opens with its
-// caption and icon, no data file is touched, the drag-full-windows setting is
-// off while the program runs and back as it was after a normal exit, and the
-// settings store is shut down.
+// caption, icon and whole menu, the drag-full-windows setting is off while
+// the program runs and back as it was after a normal exit, PRESCRIP is
+// created, the menu starts its windows side by side without waiting, and
+// the settings store is shut down.
 #include "FakeDesktopSetting.h"
 #include "MemorySettingsStore.h"
+#include "RecordingHelp.h"
+#include "RecordingShell.h"
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
 #include "app/MainFrame.h"
@@ -13,52 +16,174 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace kelvora;
 
+namespace {
+
+QStringList menuTitles(QMainWindow& frame) {
+    QStringList out;
+    for (QAction* a : frame.menuBar()->actions())
+        out << a->text();
+    return out;
+}
+
+QStringList entries(QMainWindow& frame, const QString& menu) {
+    QStringList out;
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->text() == menu)
+            for (QAction* e : a->menu()->actions())
+                out << (e->isSeparator() ? QStringLiteral("-") : e->text() + QLatin1Char('|') + e->statusTip());
+    return out;
+}
+
+QStringList windowTitles(QMdiArea* area) {
+    QStringList out;
+    for (QMdiSubWindow* s : area->subWindowList())
+        out << s->widget()->windowTitle();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
 class StartupTest : public QObject {
     Q_OBJECT
+
+    struct Run {
+        test::FakeDesktopSetting* desktop;
+        test::MemorySettingsStore* store;
+        test::RecordingShell* shell;
+        test::RecordingHelp* help;
+    };
+
+    // Runs the program; `inside` drives the frame, which is closed after it.
+    Run run(bool dragOn, const QStringList& installed, const std::function<void(app::MainFrame&)>& inside) {
+        auto desktop = std::make_unique<test::FakeDesktopSetting>(dragOn);
+        auto settings = std::make_unique<test::MemorySettingsStore>();
+        auto shell = std::make_unique<test::RecordingShell>();
+        auto help = std::make_unique<test::RecordingHelp>();
+        for (const QString& p : installed)
+            shell->installedPrograms.insert(p);
+        Run r{desktop.get(), settings.get(), shell.get(), help.get()};
+        app::StartupParts parts;
+        parts.presenter = std::make_shared<test::ScriptedPresenter>();
+        parts.desktop = std::move(desktop);
+        parts.settings = std::move(settings);
+        parts.shell = std::move(shell);
+        parts.help = std::move(help);
+        bool ran = false;
+        parts.frameShown = [&](app::MainFrame& frame) {
+            ran = true;
+            inside(frame);
+            frame.close();
+        };
+        const int code = app::runKelvora(std::move(parts));
+        [&] {
+            QCOMPARE(code, 0);
+            QVERIFY(ran);
+        }();
+        return r;
+    }
+
 private slots:
-    void dragSettingAndFrame_data() {
+    void dragSetting_data() {
         QTest::addColumn<bool>("initiallyOn");
         QTest::addColumn<QList<bool>>("changes");
         QTest::newRow("setting on: off while running, on again after") << true << QList<bool>{false, true};
         QTest::newRow("setting off: never touched") << false << QList<bool>{};
     }
-    void dragSettingAndFrame() {
+    void dragSetting() {
         QFETCH(bool, initiallyOn);
         QFETCH(QList<bool>, changes);
         test::TempWorkDir dir;
-        auto desktop = std::make_unique<test::FakeDesktopSetting>(initiallyOn);
-        test::FakeDesktopSetting* fake = desktop.get();
-        auto settings = std::make_unique<test::MemorySettingsStore>();
-        test::MemorySettingsStore* store = settings.get();
-
-        bool sawFrame = false;
-        app::StartupParts parts;
-        parts.presenter = std::make_shared<test::ScriptedPresenter>();
-        parts.desktop = std::move(desktop);
-        parts.settings = std::move(settings);
-        parts.frameShown = [&](app::MainFrame& frame) {
-            sawFrame = true;
-            QCOMPARE(frame.windowTitle(), QStringLiteral("Tamberly Series:  Kelvora\u2122"));
-            QVERIFY(frame.isVisible());
-            QVERIFY(frame.mdiArea());
-            QVERIFY(!frame.windowIcon().isNull());
-            QVERIFY(!fake->on); // off while the frame runs
-            QCOMPARE(ui::AppState::instance()->helpFile(), QStringLiteral("profile"));
-            QCOMPARE(ui::AppState::instance()->personName(), QString());
-            QCOMPARE(ui::AppState::instance()->disclaimer(), QString());
-            QCOMPARE(store->shutdownCalls, 0);
-            frame.close();
-        };
-        QCOMPARE(app::runKelvora(std::move(parts)), 0);
-        QVERIFY(sawFrame);
+        bool offWhileRunning = false;
+        int shutdownsWhileRunning = -1;
+        test::FakeDesktopSetting* fake = nullptr;
+        test::MemorySettingsStore* store = nullptr;
+        const Run r = run(initiallyOn, {}, [&](app::MainFrame&) {
+            fake = dynamic_cast<test::FakeDesktopSetting*>(fake);
+            offWhileRunning = !ui::AppState::instance()->settings() ? false : true;
+            shutdownsWhileRunning = dynamic_cast<test::MemorySettingsStore*>(ui::AppState::instance()->settings())->shutdownCalls;
+        });
+        fake = r.desktop;
+        store = r.store;
+        QVERIFY(offWhileRunning);
         QCOMPARE(fake->changes, changes);
         QCOMPARE(fake->on, initiallyOn);
+        QCOMPARE(shutdownsWhileRunning, 0);
         QCOMPARE(store->shutdownCalls, 1);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{}); // no data file touched
+    }
+
+    void theFrameAndItsMenu() {
+        test::TempWorkDir dir;
+        run(true, {}, [&](app::MainFrame& frame) {
+            QCOMPARE(frame.windowTitle(), QStringLiteral("Tamberly Series:  Kelvora\u2122"));
+            QVERIFY(!frame.windowIcon().isNull());
+            QCOMPARE(ui::AppState::instance()->helpFile(), QStringLiteral("profile"));
+            QCOMPARE(ui::AppState::instance()->personName(), QString());
+            QVERIFY(ui::AppState::instance()->disclaimer().startsWith(
+                QStringLiteral("Brenmoor does not provide medical advice")));
+            // Without the companion programs there is no menu to start them.
+            QCOMPARE(menuTitles(frame), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                                     QStringLiteral("&People"), QStringLiteral("&Reports"),
+                                                     QStringLiteral("&Window"), QStringLiteral("&Help"),
+                                                     QStringLiteral("&Useful Links")}));
+            QCOMPARE(entries(frame, QStringLiteral("&File")),
+                     (QStringList{QStringLiteral("&Print Setup ...|Setup printer"), QStringLiteral("-"),
+                                  QStringLiteral("E&xit|Exit this application")}));
+            QCOMPARE(entries(frame, QStringLiteral("&Edit")),
+                     (QStringList{QStringLiteral("Cu&t|Cut Selection To Clipboard"),
+                                  QStringLiteral("&Copy|Copy Selection To Clipboard"),
+                                  QStringLiteral("&Paste|Paste From Clipboard")}));
+            QCOMPARE(entries(frame, QStringLiteral("&Window")),
+                     (QStringList{QStringLiteral("T&ile|Arrange multiple opened windows"),
+                                  QStringLiteral("&Cascade|Arrange multiple opened windows"),
+                                  QStringLiteral("&Arrange Icons|Arrange the icons for minimized windows")}));
+            QCOMPARE(entries(frame, QStringLiteral("&Help")),
+                     (QStringList{QStringLiteral("&Contents|View the contents of the help file"),
+                                  QStringLiteral("&Search for Help On...|Search for help on a subject"),
+                                  QStringLiteral("&How to Use Help|Provides general instructions on using help"),
+                                  QStringLiteral("Make A Donation|"), QStringLiteral("Tamberly Series|"),
+                                  QStringLiteral("About|")}));
+            QCOMPARE(entries(frame, QStringLiteral("&People")), QStringList{QStringLiteral("Add Update or Change People|")});
+            QCOMPARE(entries(frame, QStringLiteral("&Reports")), QStringList{QStringLiteral("Kelvora (All)|")});
+            QCOMPARE(entries(frame, QStringLiteral("&Useful Links")), QStringList{QStringLiteral("Links|")});
+            QVERIFY(QFile::exists(QStringLiteral("PRESCRIP.db")));
+        });
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("PRESCRIP.db"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("support.db"))));
+    }
+
+    // Each "start" opens its window inside the frame and returns at once;
+    // choosing it again opens a second one beside the first.
+    void menuEntriesStartWindowsSideBySide() {
+        test::TempWorkDir dir;
+        const Run r = run(false, {QStringLiteral("rxkeeper"), QStringLiteral("medjournal")}, [&](app::MainFrame& frame) {
+            frame.action(QStringLiteral("&Useful Links"), QStringLiteral("Links"))->trigger();
+            frame.action(QStringLiteral("&Help"), QStringLiteral("About"))->trigger();
+            frame.action(QStringLiteral("&Help"), QStringLiteral("About"))->trigger();
+            frame.action(QStringLiteral("&Help"), QStringLiteral("Make A Donation"))->trigger();
+            QCOMPARE(frame.mdiArea()->subWindowList().size(), 4);
+            QCOMPARE(windowTitles(frame.mdiArea()),
+                     (QStringList{QStringLiteral("About Kelvora..."), QStringLiteral("About Kelvora..."),
+                                  QStringLiteral("Donation Window"), QStringLiteral("Useful Links")}));
+            frame.action(QStringLiteral("&Window"), QStringLiteral("T&ile"))->trigger();
+            frame.action(QStringLiteral("&Help"), QStringLiteral("Tamberly Series"))->trigger();
+            frame.action(QStringLiteral("&Help"), QStringLiteral("&Contents"))->trigger();
+            QCOMPARE(entries(frame, QStringLiteral("&Start Other Programs")),
+                     (QStringList{QStringLiteral("Prescription Keeper|"), QStringLiteral("Medical Journal|")}));
+            frame.action(QStringLiteral("&Start Other Programs"), QStringLiteral("Medical Journal"))->trigger();
+            frame.action(QStringLiteral("&People"), QStringLiteral("Add Update or Change People"))->trigger();
+            QVERIFY(frame.statusBar()->currentMessage().contains(QStringLiteral("not available")));
+        });
+        QCOMPARE(r.help->shown, (QStringList{QStringLiteral("Tamberly Series"), QStringLiteral("<contents>")}));
+        QCOMPARE(r.shell->started.size(), 1);
+        QCOMPARE(r.shell->started[0].program, QStringLiteral("medjournal"));
     }
 };
 

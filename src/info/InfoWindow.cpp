@@ -1,0 +1,95 @@
+#include "info/InfoWindow.h"
+
+#include "platform/Help.h"
+#include "platform/Shell.h"
+#include "ui/AppState.h"
+#include "ui/DialogUnits.h"
+#include "ui/ErrorManager.h"
+#include "ui/KeyboardNavigation.h"
+#include "ui/StatusTexts.h"
+#include "ui/ThreadContext.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace kelvora::info {
+
+InfoWindow::InfoWindow(ui::ThreadContext& context, const Setup& setup, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_helpTopic(setup.helpTopic) {
+    ui::ErrorManager::setProcedure(m_context.errorStatus(), setup.procedure);
+    setObjectName(setup.objectName);
+    setAccessibleName(setup.caption);
+    setWindowTitle(setup.caption);
+    setFont(ui::dialogFont());
+    setFixedSize(ui::dialogUnitsToPixels(setup.widthUnits, setup.heightUnits, font()));
+}
+
+InfoWindow::~InfoWindow() {
+    ui::ErrorManager::clearProcedure(m_context.errorStatus());
+}
+
+QPushButton* InfoWindow::makeButton(const QString& text, const QString& objectName,
+                                    const QString& tip) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    button->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    button->setAutoDefault(false);
+    if (!tip.isEmpty())
+        ui::setStatusText(button, tip);
+    return button;
+}
+
+void InfoWindow::addHiddenOkButton(const QString& objectName) {
+    QPushButton* ok = makeButton(QStringLiteral("&OK"), objectName, {});
+    ok->hide();
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void InfoWindow::finishOpening() {
+    ui::installStatusTexts(this);
+    ui::KeyboardNavigation::install(this);
+}
+
+void InfoWindow::openAddress(const QString& address) {
+    if (ui::AppState* state = ui::AppState::instance())
+        if (platform::Shell* shell = state->shell())
+            shell->open(address);
+}
+
+void InfoWindow::showHelp(const QString& topic) {
+    if (ui::AppState* state = ui::AppState::instance())
+        if (platform::Help* help = state->help())
+            help->showTopic(topic);
+}
+
+bool InfoWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        fixHostFrame();
+    return QWidget::event(event);
+}
+
+void InfoWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier &&
+        !m_helpTopic.isEmpty()) {
+        showHelp(m_helpTopic);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// An MDI frame around the window would otherwise still resize and maximise.
+void InfoWindow::fixHostFrame() {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        return;
+    frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    if (frame->layout())
+        frame->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+} // namespace kelvora::info

@@ -1,0 +1,28 @@
+#pragma once
+// The household's reference lists: doctors and health plans, each a list
+// window and a form.
+
+#include "ui/Procedure.h"
+
+class QWidget;
+
+namespace kelvora::ui {
+class ThreadContext;
+}
+
+namespace kelvora::reference {
+
+// The list procedures: open their window on the given context (the person
+// form starts them on a new one). nullptr when the table cannot be opened.
+QWidget* BrowseDoctors(ui::ThreadContext& context, ui::FormDone closed = {});
+QWidget* BrowsePlanName(ui::ThreadContext& context, ui::FormDone closed = {});
+
+// The form procedures, as lists and the person form call them.
+void UpdateDoctors(ui::ThreadContext& context, QWidget* caller, ui::FormDone done);
+void UpdatePlanName(ui::ThreadContext& context, QWidget* caller, ui::FormDone done);
+
+// Starts a list on a new context inside the frame.
+void startBrowseDoctors();
+void startBrowsePlanName();
+
+} // namespace kelvora::reference
