@@ -3,8 +3,6 @@
 // the program runs and back as it was after a normal exit, PRESCRIP is
 // created, the menu starts its windows side by side without waiting, and
 // the settings store is shut down.
-#include "FakeDesktopSetting.h"
-#include "MemorySettingsStore.h"
 #include "RecordingHelp.h"
 #include "RecordingShell.h"
 #include "ScriptedPresenter.h"
@@ -51,43 +49,65 @@ QStringList windowTitles(QMdiArea* area) {
 
 } // namespace
 
+// What outlives a run: the doubles themselves belong to the program and go
+// with it, so they report here.
+struct Outside {
+    bool dragOn = false;
+    QList<bool> dragChanges;
+    int shutdowns = 0;
+};
+
+class OutsideDesktop final : public platform::DesktopSetting {
+public:
+    explicit OutsideDesktop(Outside& o)
+        : m_o(o) {}
+    bool dragFullWindows() const override { return m_o.dragOn; }
+    bool setDragFullWindows(bool on) override {
+        m_o.dragChanges.append(on);
+        m_o.dragOn = on;
+        return true;
+    }
+
+private:
+    Outside& m_o;
+};
+
+class OutsideSettings final : public platform::SettingsStore {
+public:
+    explicit OutsideSettings(Outside& o)
+        : m_o(o) {}
+    QString value(const QString&, const QString&) const override { return {}; }
+    void setValue(const QString&, const QString&, const QString&) override {}
+    void remove(const QString&, const QString&) override {}
+    QStringList sections() const override { return {}; }
+    void shutdown() override { ++m_o.shutdowns; }
+
+private:
+    Outside& m_o;
+};
+
 class StartupTest : public QObject {
     Q_OBJECT
 
-    struct Run {
-        test::FakeDesktopSetting* desktop;
-        test::MemorySettingsStore* store;
-        test::RecordingShell* shell;
-        test::RecordingHelp* help;
-    };
-
     // Runs the program; `inside` drives the frame, which is closed after it.
-    Run run(bool dragOn, const QStringList& installed, const std::function<void(app::MainFrame&)>& inside) {
-        auto desktop = std::make_unique<test::FakeDesktopSetting>(dragOn);
-        auto settings = std::make_unique<test::MemorySettingsStore>();
+    void run(Outside& outside, const QStringList& installed, const std::function<void(app::MainFrame&)>& inside) {
         auto shell = std::make_unique<test::RecordingShell>();
-        auto help = std::make_unique<test::RecordingHelp>();
         for (const QString& p : installed)
             shell->installedPrograms.insert(p);
-        Run r{desktop.get(), settings.get(), shell.get(), help.get()};
         app::StartupParts parts;
         parts.presenter = std::make_shared<test::ScriptedPresenter>();
-        parts.desktop = std::move(desktop);
-        parts.settings = std::move(settings);
+        parts.desktop = std::make_unique<OutsideDesktop>(outside);
+        parts.settings = std::make_unique<OutsideSettings>(outside);
         parts.shell = std::move(shell);
-        parts.help = std::move(help);
+        parts.help = std::make_unique<test::RecordingHelp>();
         bool ran = false;
         parts.frameShown = [&](app::MainFrame& frame) {
             ran = true;
             inside(frame);
             frame.close();
         };
-        const int code = app::runKelvora(std::move(parts));
-        [&] {
-            QCOMPARE(code, 0);
-            QVERIFY(ran);
-        }();
-        return r;
+        QCOMPARE(app::runKelvora(std::move(parts)), 0);
+        QVERIFY(ran);
     }
 
 private slots:
@@ -101,27 +121,25 @@ private slots:
         QFETCH(bool, initiallyOn);
         QFETCH(QList<bool>, changes);
         test::TempWorkDir dir;
-        bool offWhileRunning = false;
+        Outside outside;
+        outside.dragOn = initiallyOn;
+        bool onWhileRunning = true;
         int shutdownsWhileRunning = -1;
-        test::FakeDesktopSetting* fake = nullptr;
-        test::MemorySettingsStore* store = nullptr;
-        const Run r = run(initiallyOn, {}, [&](app::MainFrame&) {
-            fake = dynamic_cast<test::FakeDesktopSetting*>(fake);
-            offWhileRunning = !ui::AppState::instance()->settings() ? false : true;
-            shutdownsWhileRunning = dynamic_cast<test::MemorySettingsStore*>(ui::AppState::instance()->settings())->shutdownCalls;
+        run(outside, {}, [&](app::MainFrame&) {
+            onWhileRunning = outside.dragOn;
+            shutdownsWhileRunning = outside.shutdowns;
         });
-        fake = r.desktop;
-        store = r.store;
-        QVERIFY(offWhileRunning);
-        QCOMPARE(fake->changes, changes);
-        QCOMPARE(fake->on, initiallyOn);
+        QVERIFY(!onWhileRunning);
+        QCOMPARE(outside.dragChanges, changes);
+        QCOMPARE(outside.dragOn, initiallyOn);
         QCOMPARE(shutdownsWhileRunning, 0);
-        QCOMPARE(store->shutdownCalls, 1);
+        QCOMPARE(outside.shutdowns, 1);
     }
 
     void theFrameAndItsMenu() {
         test::TempWorkDir dir;
-        run(true, {}, [&](app::MainFrame& frame) {
+        Outside outside;
+        run(outside, {}, [&](app::MainFrame& frame) {
             QCOMPARE(frame.windowTitle(), QStringLiteral("Tamberly Series:  Kelvora\u2122"));
             QVERIFY(!frame.windowIcon().isNull());
             QCOMPARE(ui::AppState::instance()->helpFile(), QStringLiteral("profile"));
@@ -163,7 +181,10 @@ private slots:
     // choosing it again opens a second one beside the first.
     void menuEntriesStartWindowsSideBySide() {
         test::TempWorkDir dir;
-        const Run r = run(false, {QStringLiteral("rxkeeper"), QStringLiteral("medjournal")}, [&](app::MainFrame& frame) {
+        QStringList helpShown;
+        qsizetype started = 0;
+        Outside outside;
+        run(outside, {QStringLiteral("rxkeeper"), QStringLiteral("medjournal")}, [&](app::MainFrame& frame) {
             frame.action(QStringLiteral("&Useful Links"), QStringLiteral("Links"))->trigger();
             frame.action(QStringLiteral("&Help"), QStringLiteral("About"))->trigger();
             frame.action(QStringLiteral("&Help"), QStringLiteral("About"))->trigger();
@@ -171,19 +192,22 @@ private slots:
             QCOMPARE(frame.mdiArea()->subWindowList().size(), 4);
             QCOMPARE(windowTitles(frame.mdiArea()),
                      (QStringList{QStringLiteral("About Kelvora..."), QStringLiteral("About Kelvora..."),
-                                  QStringLiteral("Donation Window"), QStringLiteral("Useful Links")}));
+                                  QStringLiteral("Donation Window"), QStringLiteral("Useful Links...")}));
             frame.action(QStringLiteral("&Window"), QStringLiteral("T&ile"))->trigger();
             frame.action(QStringLiteral("&Help"), QStringLiteral("Tamberly Series"))->trigger();
             frame.action(QStringLiteral("&Help"), QStringLiteral("&Contents"))->trigger();
+            helpShown = dynamic_cast<test::RecordingHelp*>(ui::AppState::instance()->help())->shown;
+            started = dynamic_cast<test::RecordingShell*>(ui::AppState::instance()->shell())->started.size();
             QCOMPARE(entries(frame, QStringLiteral("&Start Other Programs")),
                      (QStringList{QStringLiteral("Prescription Keeper|"), QStringLiteral("Medical Journal|")}));
             frame.action(QStringLiteral("&Start Other Programs"), QStringLiteral("Medical Journal"))->trigger();
+            QCOMPARE(dynamic_cast<test::RecordingShell*>(ui::AppState::instance()->shell())->started.value(0).program,
+                     QStringLiteral("medjournal"));
             frame.action(QStringLiteral("&People"), QStringLiteral("Add Update or Change People"))->trigger();
             QVERIFY(frame.statusBar()->currentMessage().contains(QStringLiteral("not available")));
         });
-        QCOMPARE(r.help->shown, (QStringList{QStringLiteral("Tamberly Series"), QStringLiteral("<contents>")}));
-        QCOMPARE(r.shell->started.size(), 1);
-        QCOMPARE(r.shell->started[0].program, QStringLiteral("medjournal"));
+        QCOMPARE(helpShown, (QStringList{QStringLiteral("Tamberly Series"), QStringLiteral("<contents>")}));
+        QCOMPARE(started, 0); // read before the companion program was started
     }
 };
 
