@@ -86,6 +86,7 @@ void ListWindow::build() {
     for (const SortOrder& o : m_spec.orders)
         m_tabs->addTab(o.tab);
     m_tabs->setDrawBase(true);
+    m_tabs->setExpanding(false);
 
     const bool selecting = m_mode == Request::Select;
     QPushButton* select = makeButton(this, tr("&Select"), QStringLiteral("Select the Record"), "selectButton");
@@ -110,6 +111,14 @@ void ListWindow::build() {
             h->showTopic(m_spec.helpTopic);
     });
     connect(m_tabs, &QTabBar::currentChanged, this, &ListWindow::changeOrder);
+    // A click on a column's header sorts by it, where a sort order starts
+    // with that column's field.
+    connect(m_list->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const storage::Field field = m_spec.columns.value(column).field;
+        for (int o = 0; o < m_spec.orders.size(); ++o)
+            if (m_spec.orders[o].key.def().components[0].field == field.index)
+                return m_tabs->setCurrentIndex(o);
+    });
     connect(m_list, &BrowseList::highlightChanged, this, &ListWindow::updateButtons);
 
     m_list->onActionKey = [this](int key, Qt::KeyboardModifiers mods) {
