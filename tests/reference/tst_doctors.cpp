@@ -2,6 +2,7 @@
 // double-clicks and the popup menu on the list; the form's modes, questions,
 // history key and the refresh of the list after it. Messages are answered by
 // the scripted presenter.
+#include "RecordingHelp.h"
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
 #include "reference/Reference.h"
@@ -449,6 +450,41 @@ private slots:
         delete m_list;
         QVERIFY(openList());
         QCOMPARE(view()->horizontalHeader()->sectionSize(0), 222);
+    }
+
+    void helpButtonsOpenTheirTopics() {
+        auto help = std::make_unique<test::RecordingHelp>();
+        test::RecordingHelp* recorded = help.get();
+        m_state->setHelp(std::move(help));
+        QVERIFY(openList());
+        m_list->button("helpButton")->click();
+        key(Qt::Key_Insert);
+        openForm()->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
+        QCOMPARE(recorded->shown, (QStringList{QStringLiteral("list doctors"), QStringLiteral("update doctors")}));
+    }
+
+    // Each list started from a menu gets a context of its own, which ends
+    // (closing its files) with its window.
+    void listsStartedSideBySideHaveContextsOfTheirOwn() {
+        addDoctors({QStringLiteral("Adams")});
+        reference::startBrowseDoctors();
+        reference::startBrowseDoctors();
+        QList<ui::ListWindow*> lists;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<ui::ListWindow*>(w))
+                lists << l;
+        QCOMPARE(lists.size(), 2);
+        lists[0]->changeRecord(); // a form on the first list leaves the second usable
+        QVERIFY(openForm());
+        QVERIFY(lists[1]->isEnabled() && lists[1]->button("insertButton")->isEnabled());
+        openForm()->pressCancel();
+        for (ui::ListWindow* l : lists)
+            l->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_context.reset(); // the test's own context holds the file open too
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("support.db-wal")))); // every connection closed
+        m_context = std::make_unique<ui::ThreadContext>(m_state->errors());
     }
 
     void planNamesShowTwentyCharacters() {
