@@ -34,13 +34,7 @@ InfoWindow::~InfoWindow() {
 
 QPushButton* InfoWindow::makeButton(const QString& text, const QString& objectName,
                                     const QString& tip) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(objectName);
-    button->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    button->setAutoDefault(false);
-    if (!tip.isEmpty())
-        ui::setStatusText(button, tip);
-    return button;
+    return ui::makeButton(this, text, tip, objectName.toLatin1().constData());
 }
 
 void InfoWindow::addHiddenOkButton(const QString& objectName) {

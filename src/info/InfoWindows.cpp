@@ -9,11 +9,7 @@ namespace kelvora::info {
 namespace {
 
 template <typename Window> void start() {
-    ui::startOnNewContext([](ui::ThreadContext& context) -> QWidget* {
-        auto* window = new Window(context);
-        ui::WindowHost::show(window);
-        return window;
-    });
+    ui::startWindowOnNewContext([](ui::ThreadContext& context) -> QWidget* { return new Window(context); });
 }
 
 } // namespace

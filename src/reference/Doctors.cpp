@@ -46,12 +46,7 @@ QWidget* BrowseDoctors(ui::ThreadContext& context, ui::FormDone closed) {
 }
 
 void startBrowseDoctors() {
-    ui::startOnNewContext([](ui::ThreadContext& context) {
-        QWidget* w = BrowseDoctors(context);
-        if (w)
-            ui::WindowHost::show(w);
-        return w;
-    });
+    ui::startWindowOnNewContext([](ui::ThreadContext& context) { return BrowseDoctors(context); });
 }
 
 } // namespace kelvora::reference

@@ -42,12 +42,7 @@ QWidget* BrowsePlanName(ui::ThreadContext& context, ui::FormDone closed) {
 }
 
 void startBrowsePlanName() {
-    ui::startOnNewContext([](ui::ThreadContext& context) {
-        QWidget* w = BrowsePlanName(context);
-        if (w)
-            ui::WindowHost::show(w);
-        return w;
-    });
+    ui::startWindowOnNewContext([](ui::ThreadContext& context) { return BrowsePlanName(context); });
 }
 
 } // namespace kelvora::reference

@@ -64,3 +64,16 @@ void startOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure)
 }
 
 } // namespace kelvora::ui
+
+namespace kelvora::ui {
+
+void startWindowOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure) {
+    startOnNewContext([&procedure](ThreadContext& context) {
+        QWidget* window = procedure(context);
+        if (window)
+            WindowHost::show(window);
+        return window;
+    });
+}
+
+} // namespace kelvora::ui

@@ -42,6 +42,10 @@ public:
 // without a window, and the context ends at once. Never waits for the window.
 void startOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure);
 
+// The usual case: the procedure opens its window (or nullptr) and the window
+// is shown inside the frame.
+void startWindowOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure);
+
 // Gives a window ownership of a context: the context ends when the window is
 // destroyed.
 void adoptContext(QWidget* window, std::unique_ptr<ThreadContext> context);

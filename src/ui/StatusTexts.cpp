@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QWidget>
 
@@ -36,6 +37,15 @@ void setStatusText(QWidget* control, const QString& text) {
     control->setStatusTip(text);
     if (qobject_cast<QAbstractButton*>(control))
         control->setToolTip(text);
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& text, const QString& status, const char* objectName) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    b->setAutoDefault(false);
+    setStatusText(b, status);
+    return b;
 }
 
 void installStatusTexts(QWidget* window) {

@@ -48,14 +48,6 @@ QString captionFor(Request request) {
     }
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, const QString& status, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    setStatusText(b, status);
-    return b;
-}
 
 } // namespace
 

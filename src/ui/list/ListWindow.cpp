@@ -28,14 +28,6 @@ namespace {
 // of their own beside the data files.
 QSettings formats() { return QSettings(QDir::current().filePath(QStringLiteral("Formats.ini")), QSettings::IniFormat); }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, const QString& status, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    setStatusText(b, status);
-    return b;
-}
 
 } // namespace
 
