@@ -35,6 +35,8 @@ void WindowHost::show(QWidget* window) {
     if (g_area) {
         QMdiSubWindow* sub = g_area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A window that closes itself takes its frame with it.
+        QObject::connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close);
         sub->setWindowIcon(window->windowIcon());
         sub->show();
         window->show();

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -194,6 +195,13 @@ private slots:
                      (QStringList{QStringLiteral("About Kelvora..."), QStringLiteral("About Kelvora..."),
                                   QStringLiteral("Donation Window"), QStringLiteral("Useful Links...")}));
             frame.action(QStringLiteral("&Window"), QStringLiteral("T&ile"))->trigger();
+            // A window closed by its own button leaves no empty frame behind.
+            for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
+                if (auto* close = sub->widget()->findChild<QPushButton*>(QStringLiteral("aboutCloseButton"))) {
+                    close->click();
+                    break;
+                }
+            QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 3);
             frame.action(QStringLiteral("&Help"), QStringLiteral("Tamberly Series"))->trigger();
             frame.action(QStringLiteral("&Help"), QStringLiteral("&Contents"))->trigger();
             helpShown = dynamic_cast<test::RecordingHelp*>(ui::AppState::instance()->help())->shown;

@@ -1,0 +1,481 @@
+// List window benchmarks, over the doctors list.
+//
+// list_open_ratio: the time to open the doctors list and paint its first
+// rows over a million doctors, divided by the same over a hundred. A list
+// reads only the rows it shows, so the ratio should stay near 1.
+//
+// locator_ms: milliseconds for one locator jump (a typed letter) in the
+// million-doctor list, each jump to another letter so that the window moves.
+//
+// Runs on the offscreen platform unless told otherwise. The data files are
+// generated once into a cache folder and reused while complete.
+// KELVORA_BENCH_ROWS makes the large list smaller for quick trials;
+// KELVORA_BENCH_DATA moves the cache folder.
+
+#include "reference/Reference.h"
+#include "storage/Codec.h"
+#include "storage/Fields.h"
+#include "storage/TableSet.h"
+#include "ui/AppState.h"
+#include "ui/MessagePresenter.h"
+#include "ui/Procedure.h"
+#include "ui/ThreadContext.h"
+#include "ui/list/BrowseList.h"
+#include "ui/list/BrowseModel.h"
+#include "ui/list/ListWindow.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace kelvora;
+using storage::TableId;
+
+// Bump when the generated rows change, so that old caches are made again.
+constexpr int GeneratorVersion = 1;
+// Rows per transaction while generating: keeps the write-ahead log small.
+constexpr int BatchRows = 20000;
+constexpr int SmallRows = 100;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int largeRows() {
+    const char* env = std::getenv("KELVORA_BENCH_ROWS");
+    const long n = env ? std::strtol(env, nullptr, 10) : 1000000;
+    return n > 0 && n <= 100000000 ? int(n) : 1000000;
+}
+
+QString dataRoot() {
+    const char* env = std::getenv("KELVORA_BENCH_DATA");
+    return QString::fromLocal8Bit(env && *env ? env : KELVORA_BENCH_DEFAULT_DATA);
+}
+
+class StderrReporter final : public storage::Reporter {
+public:
+    void report(int number, const storage::MessageValues& v) override {
+        ++count;
+        std::fprintf(stderr, "storage message %d: %s %s\n", number, qPrintable(v.file),
+                     qPrintable(v.errorText));
+    }
+    int count = 0;
+};
+
+// Any message the lists show is a failure here: it is printed and counted,
+// and the program then prints no figures.
+class StderrPresenter final : public ui::MessagePresenter {
+public:
+    ui::Answer present(const ui::ShownMessage& message) override {
+        ++count;
+        std::fprintf(stderr, "message %d: %s: %s\n", message.number, qPrintable(message.title),
+                     qPrintable(message.text));
+        return message.defaultButton;
+    }
+    int count = 0;
+};
+
+// ---- the doctors ------------------------------------------------------------
+
+// Surnames start with every letter, so that every locator letter finds some.
+constexpr std::array<std::string_view, 30> kSurnameStarts{
+    "Ash", "Bren", "Cor", "Dal",  "Ell",  "Fitz", "Gold", "Hart", "Ives", "Jans",
+    "Kir", "Lind", "Mor", "Nash", "Okon", "Pal",  "Quer", "Ram",  "Sch",  "Tan",
+    "Urb", "Vogt", "Wes", "Xu",   "Yam",  "Zim",  "Mac",  "O'Do", "St",   "Des"};
+constexpr std::array<std::string_view, 16> kSurnameEnds{
+    "berg", "by",  "cott", "dale", "er",  "field", "hurst", "ley",
+    "mann", "ney", "ova",  "rick", "son", "ton",   "well",  "ez"};
+constexpr std::array<std::string_view, 24> kGivenNames{
+    "Amara",  "Bruno", "Chloe", "Dev",    "Emil",  "Farah", "Gwen",  "Hiro",
+    "Irene",  "Jonas", "Kemal", "Lena",   "Marco", "Nina",  "Oscar", "Priya",
+    "Rafael", "Sofia", "Tariq", "Ursula", "Vera",  "Wim",   "Yara",  "Zora"};
+constexpr std::array<std::string_view, 8> kSpecialties{
+    "Cardiology", "Dentistry", "Dermatology", "Family Practice",
+    "Neurology",  "Optometry", "Orthopedics", "Pediatrics"};
+
+template <std::size_t N>
+std::string_view pick(const std::array<std::string_view, N>& list, std::mt19937_64& rng) {
+    return list[rng() % N];
+}
+
+QString latin1(std::string_view s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// One draw per statement, so that the same seed gives the same names with
+// any compiler.
+QString doctorName(std::mt19937_64& rng) {
+    const std::string_view start = pick(kSurnameStarts, rng);
+    const std::string_view end = pick(kSurnameEnds, rng);
+    const std::string_view given = pick(kGivenNames, rng);
+    const QChar initial(u'A' + char16_t(rng() % 26));
+    return latin1(start) + latin1(end) + QStringLiteral(", ") + latin1(given) + QLatin1Char(' ') +
+           initial;
+}
+
+constexpr quint64 NameSeed = 1776;
+
+bool generateDoctors(const QString& dir, int rows) {
+    StderrReporter reporter;
+    storage::TableSet set(reporter, storage::StorageConfig{dir});
+    storage::TableManager& tm = set.table(TableId::Doctors);
+    storage::Record& rec = set.buffer(TableId::Doctors);
+    if (!tm.open())
+        return false;
+    std::mt19937_64 names(NameSeed);
+    std::mt19937_64 rng(1777);
+    for (int done = 0; done < rows;) {
+        storage::WriteBatch batch(tm);
+        if (!batch.isActive())
+            return false;
+        for (const int end = std::min(rows, done + BatchRows); done < end; ++done) {
+            tm.prime();
+            rec.setText(storage::DOC::DOCTORSNAME, doctorName(names));
+            rec.setText(storage::DOC::PHONENUMBER,
+                        QStringLiteral("(555) 555-") + QString::number(rng() % 9000 + 1000));
+            rec.setText(storage::DOC::SPECIALTY, latin1(pick(kSpecialties, rng)));
+            if (tm.insert() != storage::WriteResult::Done)
+                return false;
+        }
+        if (!batch.commit())
+            return false;
+    }
+    return reporter.count == 0;
+}
+
+// Makes the doctors file unless a complete one is cached; returns its
+// folder, or an empty string after saying why there is none.
+QString dataset(int rows) {
+    const QString dir = dataRoot() + QStringLiteral("/doctors-") + QString::number(rows);
+    const QString stampPath = dir + QStringLiteral("/complete");
+    const QByteArray stamp =
+        "generator " + QByteArray::number(GeneratorVersion) + " rows " + QByteArray::number(rows);
+    if (QFile stampFile(stampPath);
+        stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
+        return dir;
+
+    QDir(dir).removeRecursively();
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+        return {};
+    }
+    std::error_code error;
+    const auto space = std::filesystem::space(QFile::encodeName(dir).toStdString(), error);
+    // A doctor is 84 bytes; with the row overhead, its key and one batch in
+    // the write-ahead log, 300 bytes a row is generous.
+    constexpr qint64 bytesPerRow = 300;
+    const qint64 needed = qint64(rows) * bytesPerRow + qint64(BatchRows) * bytesPerRow + (64 << 20);
+    if (error || qint64(space.available) < needed) {
+        std::fprintf(stderr, "%s: %lld MB free, %lld MB needed for %d rows\n", qPrintable(dir),
+                     error ? qint64(0) : qint64(space.available >> 20), needed >> 20, rows);
+        return {};
+    }
+    std::fprintf(stderr, "generating %d doctors in %s ...\n", rows, qPrintable(dir));
+    const auto start = std::chrono::steady_clock::now();
+    if (!generateDoctors(dir, rows)) {
+        std::fprintf(stderr, "generating %s failed\n", qPrintable(dir));
+        return {};
+    }
+    std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(dir), secondsSince(start));
+    QFile stampFile(stampPath);
+    if (!stampFile.open(QIODevice::WriteOnly) || stampFile.write(stamp) != stamp.size())
+        return {};
+    return dir;
+}
+
+// The letters the locator benchmark types, in turn; no two in a row are the
+// same, so every jump moves the window.
+const std::array<QString, 10> kLetters{
+    QStringLiteral("s"), QStringLiteral("c"), QStringLiteral("m"), QStringLiteral("b"),
+    QStringLiteral("t"), QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("p"),
+    QStringLiteral("r"), QStringLiteral("g")};
+
+// What the lists must show, worked out from the names as generated: the
+// first name in key order, and the first at or after each locator letter.
+// Key order is the normalized name (upper case), duplicates by position;
+// equal normalized names are equal names here, so the text is enough.
+struct Expected {
+    QString first;
+    std::map<QString, QString> atLetter;
+};
+
+Expected expectedRows(int rows) {
+    std::mt19937_64 names(NameSeed);
+    QString firstKey;
+    Expected e;
+    std::map<QString, QString> letterKeys;
+    for (int i = 0; i < rows; ++i) {
+        const QString name = doctorName(names);
+        const QString key = storage::normalizeKeyText(name);
+        if (i == 0 || key < firstKey) {
+            firstKey = key;
+            e.first = name;
+        }
+        for (const QString& letter : kLetters) {
+            const QString at = letter.toUpper();
+            if (key < at)
+                continue;
+            const auto it = letterKeys.find(at);
+            if (it == letterKeys.end() || key < it->second) {
+                letterKeys[at] = key;
+                e.atLetter[letter] = name;
+            }
+        }
+    }
+    return e;
+}
+
+// ---- the windows ------------------------------------------------------------
+
+// Notes when the list's rows have been painted.
+class PaintWatch final : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool waitForPaint(const PaintWatch& watch) {
+    const QDeadlineTimer deadline(10000);
+    while (!watch.painted && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    return watch.painted;
+}
+
+QString highlightedName(ui::ListWindow* window) {
+    ui::BrowseList* list = window->list();
+    const int row = list->currentRow();
+    return list->model()->data(list->model()->index(row, 0), Qt::DisplayRole).toString().trimmed();
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+ui::AppState* g_state = nullptr;
+
+struct OpenList {
+    std::unique_ptr<ui::ThreadContext> context;
+    ui::ListWindow* window = nullptr;
+    PaintWatch watch;
+
+    ~OpenList() { close(); }
+
+    // Opens the doctors list as the menu does, shows it and waits until its
+    // rows have been painted.
+    bool open(const QString& dir) {
+        context = std::make_unique<ui::ThreadContext>(g_state->errors(),
+                                                      storage::StorageConfig{dir, 10000});
+        window = qobject_cast<ui::ListWindow*>(reference::BrowseDoctors(*context));
+        if (!window)
+            return false;
+        watch.painted = false;
+        window->list()->view()->viewport()->installEventFilter(&watch);
+        ui::WindowHost::show(window);
+        return waitForPaint(watch) && window->list()->model()->rowCount() > 0;
+    }
+
+    void close() {
+        if (!window && !context)
+            return;
+        delete window;
+        window = nullptr;
+        context.reset();
+        settle();
+    }
+};
+
+void BM_OpenDoctors(benchmark::State& state, const QString& dir, const QString& first) {
+    OpenList list;
+    for (auto _ : state) {
+        if (!list.open(dir)) {
+            state.SkipWithError("the doctors list did not open and paint");
+            break;
+        }
+        state.PauseTiming();
+        const bool right = highlightedName(list.window) == first;
+        list.close();
+        state.ResumeTiming();
+        if (!right) {
+            state.SkipWithError("the doctors list opened on the wrong record");
+            break;
+        }
+    }
+}
+
+OpenList* g_large = nullptr;
+
+void BM_Locate(benchmark::State& state) {
+    ui::BrowseList* list = g_large->window->list();
+    std::size_t i = 0;
+    for (auto _ : state)
+        list->locate(kLetters[i++ % kLetters.size()]);
+}
+
+// The jump and its repaint, as the user sees it.
+void BM_LocateAndPaint(benchmark::State& state) {
+    ui::BrowseList* list = g_large->window->list();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        g_large->watch.painted = false;
+        list->locate(kLetters[i++ % kLetters.size()]);
+        if (!waitForPaint(g_large->watch)) {
+            state.SkipWithError("the list did not repaint");
+            break;
+        }
+    }
+}
+
+// ---- figures ---------------------------------------------------------------
+
+// Keeps the best (shortest) time per iteration of each benchmark over its
+// repetitions: the figure least disturbed by whatever else the machine does.
+class FigureReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration)
+                continue;
+            double& best = m_best[r.run_name.function_name];
+            const double t = r.GetAdjustedRealTime();
+            best = best > 0 ? std::min(best, t) : t;
+        }
+    }
+    double best(const std::string& name) const {
+        const auto it = m_best.find(name);
+        return it == m_best.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_best;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+
+    const int rows = largeRows();
+    const QString smallDir = dataset(std::min(SmallRows, rows));
+    const QString largeDir = dataset(rows);
+    if (smallDir.isEmpty() || largeDir.isEmpty())
+        return 1;
+    const Expected small = expectedRows(std::min(SmallRows, rows));
+    const Expected large = expectedRows(rows);
+
+    // Lists keep their column layouts in the working directory; a fresh one
+    // keeps the user's layouts out of the figures and the figures' out of them.
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir::setCurrent(work.path()))
+        return 1;
+
+    ui::AppState state;
+    auto presenter = std::make_shared<StderrPresenter>();
+    state.errors().setPresenter(presenter);
+    g_state = &state;
+
+    // The first open of a file in a process checks its keys over the whole
+    // file; that belongs to starting the program, not to opening a list.
+    for (const QString& dir : {smallDir, largeDir}) {
+        const auto start = std::chrono::steady_clock::now();
+        ui::ThreadContext context(state.errors(), storage::StorageConfig{dir, 10000});
+        if (!context.table(TableId::Doctors).open())
+            return 1;
+        std::fprintf(stderr, "first open of %s in %.2f s\n", qPrintable(dir), secondsSince(start));
+    }
+
+    // One open of each before timing, so that neither pays for what Qt
+    // sets up on the first window of the process.
+    if (OpenList smallList;
+        !smallList.open(smallDir) || highlightedName(smallList.window) != small.first) {
+        std::fprintf(stderr, "the list of %d doctors did not open on \"%s\"\n",
+                     std::min(SmallRows, rows), qPrintable(small.first));
+        return 1;
+    }
+    OpenList largeList;
+    if (!largeList.open(largeDir) || highlightedName(largeList.window) != large.first) {
+        std::fprintf(stderr, "the list of %d doctors did not open on \"%s\"\n", rows,
+                     qPrintable(large.first));
+        return 1;
+    }
+    for (const QString& letter : kLetters) {
+        largeList.window->list()->locate(letter);
+        const QString found = highlightedName(largeList.window);
+        const auto expected = large.atLetter.find(letter);
+        if (expected == large.atLetter.end() || found != expected->second) {
+            std::fprintf(stderr, "typing \"%s\" found \"%s\", expected \"%s\"\n",
+                         qPrintable(letter), qPrintable(found),
+                         expected == large.atLetter.end() ? "none" : qPrintable(expected->second));
+            return 1;
+        }
+    }
+    g_large = &largeList;
+
+    const std::string smallName = "BM_OpenDoctors_" + std::to_string(std::min(SmallRows, rows));
+    const std::string largeName = "BM_OpenDoctors_" + std::to_string(rows);
+    benchmark::RegisterBenchmark(smallName.c_str(), BM_OpenDoctors, smallDir, small.first)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark(largeName.c_str(), BM_OpenDoctors, largeDir, large.first)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_Locate", BM_Locate)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_LocateAndPaint", BM_LocateAndPaint)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    largeList.close();
+
+    if (presenter->count)
+        return 1;
+    const double smallTime = reporter.best(smallName);
+    const double largeTime = reporter.best(largeName);
+    const double locate = reporter.best("BM_Locate");
+    if (smallTime > 0 && largeTime > 0)
+        std::printf("list_open_ratio=%.2f\n", largeTime / smallTime);
+    if (locate > 0)
+        std::printf("locator_ms=%.3f\n", locate);
+    return 0;
+}

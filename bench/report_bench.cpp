@@ -1,0 +1,340 @@
+// Report benchmarks.
+//
+// report_per_record_ratio: a report run (walk in key order with a filter,
+// one detail band per record that passes, running totals, the preview at the
+// end) over 100,000 blood-pressure readings against the same over 1,000,
+// as time per record read. 1.0 means the run costs the same per record
+// however long the table; nothing in it may grow with the pages made so far.
+//
+// max_tick_ms: the longest timer tick of the 100,000-record runs, in
+// milliseconds of work (the timer's idle time between ticks not counted).
+//
+// pdf_ratio: writing a 500-page report from its display list as a PDF,
+// against drawing the same items onto a QPdfWriter with plain QPainter calls.
+
+#include "ui/AppState.h"
+#include "ui/ThreadContext.h"
+#include "ui/report/PagePainter.h"
+#include "ui/report/PrintPreview.h"
+#include "ui/report/ProgressWindow.h"
+#include "ui/report/ReportOutput.h"
+#include "ui/report/ReportRun.h"
+#include "ui/report/ReportWriter.h"
+
+#include "storage/Codec.h"
+#include "storage/Fields.h"
+#include "storage/TableSet.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+using namespace kelvora;
+using namespace kelvora::ui::report;
+using storage::TableId;
+namespace BLO = storage::BLO;
+
+constexpr int SmallRun = 1000;
+constexpr int LargeRun = 100000;
+constexpr int PdfPages = 500;
+
+const QString Person = QStringLiteral("Ada Lovelace");
+
+class StderrReporter final : public storage::Reporter {
+public:
+    void report(int number, const storage::MessageValues& v) override {
+        ++count;
+        std::fprintf(stderr, "storage message %d: %s %s\n", number, qPrintable(v.file),
+                     qPrintable(v.errorText));
+    }
+    int count = 0;
+};
+
+// Readings of two people in turn, so that the filter keeps half of them.
+bool generateReadings(const QString& dir, int rows) {
+    StderrReporter reporter;
+    storage::TableSet set(reporter, storage::StorageConfig{dir});
+    storage::TableManager& tm = set.table(TableId::Bloodpre);
+    storage::Record& rec = set.buffer(TableId::Bloodpre);
+    if (!tm.open())
+        return false;
+    std::mt19937_64 rng(1801);
+    const int firstDay = storage::dateNumber(QDate(2000, 1, 1));
+    storage::WriteBatch batch(tm);
+    for (int i = 0; i < rows; ++i) {
+        tm.prime();
+        rec.setDate(BLO::DATE, firstDay + int(rng() % 9000));
+        rec.setTime(BLO::TIME, int(rng() % 1440) * 6000 + 1);
+        rec.setNumber(BLO::SYSTOLIC, 90 + double(rng() % 90));
+        rec.setNumber(BLO::DIASTOLIC, 50 + double(rng() % 60));
+        rec.setNumber(BLO::PULSE, 50 + double(rng() % 70));
+        rec.setText(BLO::COMMENT, QStringLiteral("after breakfast"));
+        rec.setText(BLO::PERSONNAME, i % 2 ? QStringLiteral("Charles Babbage") : Person);
+        if (tm.insert() != storage::WriteResult::Done)
+            return false;
+    }
+    return batch.commit() && reporter.count == 0;
+}
+
+// A log shaped like the blood-pressure report: a grid of readings and a
+// footer of running figures.
+std::unique_ptr<ReportLayout> logLayout(const storage::Record& rec) {
+    auto layout = std::make_unique<ReportLayout>(QStringLiteral("Bloodpre Report"));
+    layout->setFont(ReportFont::regular(8));
+    layout->setDetailArea({250, 850, 8000, 9646});
+    Band& header = layout->pageHeader({250, 250, 8000, 604});
+    header.text(at(1531, 10), QStringLiteral("Blood Pressure Report For: "))
+        .setFont(ReportFont::boldFont(10));
+    header.value(at(3729, 10), [] { return QVariant(Person); }).setFont(ReportFont::boldFont(10));
+    header.box({10, 333, 8021, 250});
+    Band& detail = layout->detail({7990, 250});
+    for (int x : {0, 1600, 2417, 3188, 3875, 4573, 8000})
+        detail.line({x, 0}, {x, 250});
+    detail.line({0, 250}, {8000, 250});
+    detail.field(at(52, 52), rec, BLO::DATE, Picture::longDate());
+    detail.field(at(1667, 52), rec, BLO::TIME, Picture::shortTime());
+    detail.field({2458, 52, 500, 0}, rec, BLO::SYSTOLIC, Picture::number(6, 2))
+        .setAlignment(Qt::AlignRight);
+    detail.field({3302, 52, 500, 0}, rec, BLO::DIASTOLIC, Picture::number(6, 2))
+        .setAlignment(Qt::AlignRight);
+    detail.field({3969, 52, 500, 0}, rec, BLO::PULSE, Picture::number(6, 2))
+        .setAlignment(Qt::AlignRight);
+    detail.field(at(4698, 52), rec, BLO::COMMENT);
+    Band& footer = layout->pageFooter({250, 8500, 8000, 1781});
+    int y = 323;
+    for (TotalKind kind : {TotalKind::Average, TotalKind::Minimum, TotalKind::Maximum}) {
+        int x = 2490;
+        for (storage::Field f : {BLO::SYSTOLIC, BLO::DIASTOLIC, BLO::PULSE}) {
+            footer.total(at(x, y), layout->addTotal(kind, fieldValue(rec, f)),
+                         Picture::number(6, 2));
+            x += 750;
+        }
+        y += 198;
+    }
+    footer.total(at(2490, 927), layout->addTotal(TotalKind::Count), Picture::number(4));
+    footer.text(at(6917, 1552), QStringLiteral("Page "));
+    footer.pageNumber(at(7200, 1552));
+    return layout;
+}
+
+struct RunFigures {
+    double seconds = 0; // ticks only
+    double maxTick = 0;
+    qint64 printed = 0;
+};
+
+RunFigures runReport(const QString& dir) {
+    ui::AppState* state = ui::AppState::instance();
+    ui::ThreadContext context(state->errors(), storage::StorageConfig{dir});
+    ReportRunOptions options;
+    options.procedure = QStringLiteral("bpaverages");
+    options.caption = QStringLiteral("Report Bloodpre");
+    options.key = BLO::ByDate;
+    options.progressField = BLO::DATE;
+    options.filter = [](const storage::Record& r, const BoundVariables& v) {
+        return samePaddedText(r.text(BLO::PERSONNAME), v.text(QStringLiteral("personname")));
+    };
+    RunFigures figures;
+    QPointer<ProgressWindow> window =
+        ReportRun::start(context, logLayout(context.buffer(TableId::Bloodpre)), std::move(options));
+    if (!window)
+        return figures;
+    ReportRun* run = ReportRun::of(window);
+    for (bool more = true; more;) {
+        const auto start = std::chrono::steady_clock::now();
+        more = run->tick();
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figures.seconds += t;
+        figures.maxTick = std::max(figures.maxTick, t);
+    }
+    figures.printed = run->recordsPrinted();
+    if (run->preview())
+        run->preview()->close();
+    while (window)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return figures;
+}
+
+QString g_small;
+QString g_large;
+double g_maxTickLarge = 0;
+DisplayList g_pages;
+
+void BM_ReportRun(benchmark::State& state) {
+    const bool large = state.range(0) == LargeRun;
+    for (auto _ : state) {
+        const RunFigures f = runReport(large ? g_large : g_small);
+        if (f.printed != state.range(0) / 2) {
+            state.SkipWithError("the run printed the wrong number of readings");
+            return;
+        }
+        state.SetIterationTime(f.seconds);
+        if (large)
+            g_maxTickLarge = std::max(g_maxTickLarge, f.maxTick);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Pdf_DisplayList(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QList<int> pages = allPages(g_pages);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            writePdf(g_pages, pages, dir.filePath(QStringLiteral("list.pdf"))));
+}
+
+// The same items with plain QPainter calls: what drawing them costs at all.
+void BM_Pdf_Direct(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QPdfWriter writer(dir.filePath(QStringLiteral("direct.pdf")));
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        const double scale = writer.logicalDpiX() / 1000.0;
+        const double dpi = writer.logicalDpiY();
+        QHash<int, QFont> fonts;
+        p.setPen(QPen(Qt::black, 8));
+        for (std::size_t i = 0; i < g_pages.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            p.save();
+            p.scale(scale, scale);
+            for (const Item& item : g_pages.pages[i].items) {
+                if (const auto* t = std::get_if<TextItem>(&item)) {
+                    const int key = int(t->font.points * 10) * 2 + (t->font.bold ? 1 : 0);
+                    auto font = fonts.find(key);
+                    if (font == fonts.end())
+                        font = fonts.insert(key, t->font.toQFont(dpi));
+                    p.setFont(*font);
+                    p.drawText(QRectF(t->rect),
+                               int(t->alignment) | Qt::AlignTop | Qt::TextSingleLine |
+                                   Qt::TextDontClip,
+                               t->text);
+                } else if (const auto* l = std::get_if<LineItem>(&item)) {
+                    p.drawLine(l->from, l->to);
+                } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+                    p.drawRect(QRectF(b->rect));
+                }
+            }
+            p.restore();
+        }
+    }
+}
+
+DisplayList makePdfPages() {
+    storage::Record rec(TableId::Bloodpre);
+    auto layout = logLayout(rec);
+    ReportWriter writer(*layout);
+    std::mt19937_64 rng(42);
+    for (int i = 0; writer.pageCount() < PdfPages || i % 30 != 0; ++i) {
+        rec.setDate(BLO::DATE, 73000 + i / 3);
+        rec.setTime(BLO::TIME, (i % 1440) * 6000 + 1);
+        rec.setNumber(BLO::SYSTOLIC, 90 + double(rng() % 90));
+        rec.setNumber(BLO::DIASTOLIC, 50 + double(rng() % 60));
+        rec.setNumber(BLO::PULSE, 50 + double(rng() % 70));
+        rec.setText(BLO::COMMENT, QStringLiteral("after breakfast"));
+        writer.printDetail();
+    }
+    return writer.close();
+}
+
+class FigureReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration)
+                continue;
+            double& best = m_best[r.benchmark_name()];
+            const double t = r.GetAdjustedRealTime();
+            best = best > 0 ? std::min(best, t) : t;
+        }
+    }
+    double best(const std::string& prefix) const {
+        for (const auto& [name, t] : m_best) {
+            if (name.rfind(prefix, 0) == 0)
+                return t;
+        }
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> m_best;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Windows are made but never need a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    ui::AppState state;
+    state.setPersonName(Person);
+    QTemporaryDir data;
+    g_small = data.filePath(QStringLiteral("small"));
+    g_large = data.filePath(QStringLiteral("large"));
+    if (!QDir().mkpath(g_small) || !QDir().mkpath(g_large) ||
+        !generateReadings(g_small, SmallRun) || !generateReadings(g_large, LargeRun)) {
+        std::fprintf(stderr, "generating the readings failed\n");
+        return 1;
+    }
+    g_pages = makePdfPages();
+
+    benchmark::RegisterBenchmark("BM_ReportRun", BM_ReportRun)
+        ->Arg(SmallRun)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_ReportRun", BM_ReportRun)
+        ->Arg(LargeRun)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_Pdf_DisplayList", BM_Pdf_DisplayList)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_Pdf_Direct", BM_Pdf_Direct)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double small = reporter.best("BM_ReportRun/1000/") / SmallRun;
+    const double large = reporter.best("BM_ReportRun/100000/") / LargeRun;
+    const double list = reporter.best("BM_Pdf_DisplayList");
+    const double direct = reporter.best("BM_Pdf_Direct");
+    if (small > 0 && large > 0) {
+        std::printf("report_per_record_ratio=%.2f\n", large / small);
+        std::printf("max_tick_ms=%.0f\n", g_maxTickLarge * 1000.0);
+    }
+    if (list > 0 && direct > 0)
+        std::printf("pdf_ratio=%.2f\n", list / direct);
+    return 0;
+}

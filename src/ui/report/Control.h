@@ -1,0 +1,67 @@
+#pragma once
+// One item of a band as the layout declares it: where it sits (thousandths of
+// an inch from the band's top left corner) and where its content comes from.
+// Content is worked out each time the band prints.
+
+#include "ui/report/Picture.h"
+#include "ui/report/ReportFont.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace kelvora::ui::report {
+
+using Value = std::function<QVariant()>;
+
+// A running total declared by the layout (ReportLayout::addTotal).
+struct TotalId {
+    int index = -1;
+};
+
+// A rectangle with no size: the item takes its natural size there.
+inline QRect at(int x, int y) {
+    return {x, y, 0, 0};
+}
+
+struct Control {
+    enum class Kind { Text, Area, Box, Line, Check, Picture };
+    // Where the text of a Text or Area control comes from.
+    enum class Source { Fixed, Computed, Named, PageNumber, Total };
+
+    static constexpr int DefaultPen = 8; // thousandths of an inch
+
+    Kind kind = Kind::Text;
+    Source source = Source::Fixed;
+    QRect rect;    // width or height 0: natural size
+    QPoint lineTo; // Line: the other end
+    ReportFont font;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    Picture picture;
+    QString text; // Fixed text, or the design-time text of a Named control
+    QString name; // Named: set at run time
+    Value value;
+    TotalId total;
+    std::function<bool()> ticked; // Check
+    QImage image;                 // Picture
+    int penWidth = DefaultPen;
+
+    Control& setFont(const ReportFont& f) {
+        font = f;
+        return *this;
+    }
+    Control& setAlignment(Qt::Alignment a) {
+        alignment = a;
+        return *this;
+    }
+    Control& setPenWidth(int width) {
+        penWidth = width;
+        return *this;
+    }
+};
+
+} // namespace kelvora::ui::report

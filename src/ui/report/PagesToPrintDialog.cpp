@@ -1,0 +1,84 @@
+#include "ui/report/PagesToPrintDialog.h"
+
+#include "ui/report/PageRanges.h"
+
+#include "ui/DialogUnits.h"
+#include "ui/KeyboardNavigation.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kelvora::ui::report {
+
+PagesToPrintDialog::PagesToPrintDialog(int pageCount, const QList<int>& chosen, QWidget* parent)
+    : QDialog(parent)
+    , m_pageCount(pageCount)
+    , m_pages(chosen) {
+    setObjectName(QStringLiteral("pagesToPrintDialog"));
+    setWindowTitle(QStringLiteral("Pages to Print"));
+    setFont(dialogFont());
+
+    auto* label = new QLabel(QStringLiteral("&Pages to Print:"), this);
+    m_edit = new QLineEdit(pageRangesText(chosen), this);
+    m_edit->setObjectName(QStringLiteral("pagesEdit"));
+    m_edit->setAccessibleName(QStringLiteral("Pages to Print"));
+    label->setBuddy(m_edit);
+
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(QStringLiteral("color: #a00000"));
+
+    auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
+    reset->setObjectName(QStringLiteral("resetButton"));
+    reset->setToolTip(QStringLiteral("Print every page"));
+    reset->setAutoDefault(false);
+    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+
+    connect(reset, &QPushButton::clicked, this, [this] {
+        m_edit->setText(QStringLiteral("1-") + QString::number(m_pageCount));
+        m_refusal->clear();
+    });
+    connect(ok, &QPushButton::clicked, this, &PagesToPrintDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(m_edit, 0, 1);
+    grid->addWidget(m_refusal, 1, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    m_edit->setMinimumWidth(dialogUnitsAcross(110));
+    KeyboardNavigation::install(this);
+}
+
+QString PagesToPrintDialog::refusalText(int pageCount) {
+    return QStringLiteral("Enter pages from 1 to ") + QString::number(pageCount) +
+           QStringLiteral(", such as 1-3,5");
+}
+
+void PagesToPrintDialog::accept() {
+    const auto pages = parsePageRanges(m_edit->text(), m_pageCount);
+    if (!pages) {
+        m_refusal->setText(refusalText(m_pageCount));
+        m_edit->setFocus();
+        m_edit->selectAll();
+        return;
+    }
+    m_pages = *pages;
+    QDialog::accept();
+}
+
+} // namespace kelvora::ui::report

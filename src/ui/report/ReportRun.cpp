@@ -1,0 +1,189 @@
+#include "ui/report/ReportRun.h"
+
+#include "ui/report/PreviewPrinter.h"
+#include "ui/report/PrintPreview.h"
+#include "ui/report/ProgressWindow.h"
+#include "ui/report/RecordWalk.h"
+#include "ui/report/ReportOutput.h"
+#include "ui/report/ReportWriter.h"
+#include "ui/report/WindowFrame.h"
+
+#include "ui/KeyboardNavigation.h"
+#include "ui/Procedure.h"
+#include "ui/ThreadContext.h"
+
+#include <QGuiApplication>
+
+namespace kelvora::ui::report {
+namespace {
+
+constexpr int NoRecordsMessage = 25;
+
+} // namespace
+
+ProgressWindow* ReportRun::start(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
+                                 ReportRunOptions options) {
+    const QString caller = context.errorStatus().procedure;
+    ErrorManager::setProcedure(context.errorStatus(), options.procedure);
+    context.takeRequest();
+    if (!context.relation(options.key.tableId).open()) {
+        ErrorManager::setProcedure(context.errorStatus(), caller);
+        return nullptr;
+    }
+    auto* window = new ProgressWindow(options.caption);
+    new ReportRun(context, std::move(layout), std::move(options), window, caller);
+    KeyboardNavigation::install(window);
+    WindowHost::show(window);
+    return window;
+}
+
+ReportRun* ReportRun::of(const QWidget* progressWindow) {
+    return progressWindow
+               ? progressWindow->findChild<ReportRun*>(QString(), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+ReportRun::ReportRun(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
+                     ReportRunOptions options, ProgressWindow* window, QString callerProcedure)
+    : QObject(window)
+    , m_context(context)
+    , m_layout(std::move(layout))
+    , m_options(std::move(options))
+    , m_window(window)
+    , m_clock(m_options.clock ? m_options.clock : std::make_shared<SystemClock>())
+    , m_slicer(*m_clock)
+    , m_callerRecord(context.buffer(m_options.key.tableId))
+    , m_callerProcedure(std::move(callerProcedure)) {
+    storage::TableManager& table = m_context.table(m_options.key.tableId);
+    m_callerPosition = table.position();
+
+    if (!m_options.cancelTip.isEmpty())
+        m_window->setCancelTip(m_options.cancelTip);
+    m_window->setMessage(QString());
+    connect(m_window, &ProgressWindow::cancelled, this, &ReportRun::cancel);
+
+    m_walk = std::make_unique<RecordWalk>(table, m_options.key);
+    m_walk->setFilter(m_options.filter, &m_variables);
+    m_walk->setRange(m_options.rangeComponents);
+    if (m_options.progressField)
+        m_walk->setProgressField(*m_options.progressField);
+    m_walk->start();
+
+    m_writer = std::make_unique<ReportWriter>(*m_layout);
+    if (m_options.onOpen)
+        m_options.onOpen(*m_writer);
+
+    if (m_options.busyPointer) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
+    }
+    m_timer.setInterval(TickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &ReportRun::tick);
+    m_timer.start();
+}
+
+ReportRun::~ReportRun() {
+    release();
+}
+
+bool ReportRun::readOne() {
+    if (m_cancelled)
+        return false;
+    switch (m_walk->next()) {
+    case RecordWalk::Step::End:
+        return false;
+    case RecordWalk::Step::Skipped:
+        return true;
+    case RecordWalk::Step::Accepted:
+        ++m_accepted;
+        if (m_options.onRecord)
+            m_options.onRecord(*m_writer);
+        else
+            m_writer->printDetail();
+        return true;
+    }
+    return false;
+}
+
+bool ReportRun::tick() {
+    if (m_outcome != Outcome::Running || m_cancelled || !m_writer)
+        return false;
+    const bool more = m_slicer.tick([this] { return readOne(); });
+    if (m_cancelled)
+        return false;
+    m_window->setPercent(m_walk->percent());
+    if (!more)
+        walkEnded();
+    return more;
+}
+
+void ReportRun::cancel() {
+    if (m_outcome != Outcome::Running || m_cancelled)
+        return;
+    m_cancelled = true;
+    m_writer.reset(); // the pages gathered so far go
+    end(Outcome::Cancelled);
+}
+
+void ReportRun::walkEnded() {
+    m_timer.stop();
+    auto pages = std::make_shared<DisplayList>(m_writer->close());
+    m_writer.reset();
+    release();
+    if (m_accepted == 0 || pages->pageCount() == 0) {
+        m_context.show(NoRecordsMessage);
+        end(Outcome::NoRecords);
+        return;
+    }
+    if (m_options.skipPreview) {
+        printDirectly(pages);
+        return;
+    }
+    // The progress window stays, hidden, as the owner of the run until the
+    // preview closes.
+    hideWindowFrame(m_window);
+    m_preview = PrintPreview::open(std::move(*pages), m_options.previewMaximized);
+    connect(m_preview, &QObject::destroyed, this, [this] { end(Outcome::Previewed); });
+    emit previewOpened(m_preview);
+}
+
+void ReportRun::printDirectly(std::shared_ptr<DisplayList> pages) {
+    QPointer<ReportRun> self(this);
+    previewPrinter().choose(
+        m_window, pages->title, paperOf(*pages), [self, pages](QPagedPaintDevice* device) {
+            const bool printed = device && paintPages(*pages, allPages(*pages), *device);
+            if (self)
+                self->end(printed ? Outcome::Printed : Outcome::Cancelled);
+        });
+}
+
+void ReportRun::release() {
+    if (m_released)
+        return;
+    m_released = true;
+    m_timer.stop();
+    if (m_busy) {
+        QGuiApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+    // Back to the record the caller had, as it had it.
+    storage::TableManager& table = m_context.table(m_options.key.tableId);
+    if (m_callerPosition != 0)
+        table.fetchPosition(m_callerPosition);
+    else
+        table.prime();
+    table.buffer() = m_callerRecord;
+    m_context.relation(m_options.key.tableId).close();
+}
+
+void ReportRun::end(Outcome outcome) {
+    if (m_outcome != Outcome::Running)
+        return;
+    release();
+    m_outcome = outcome;
+    ErrorManager::setProcedure(m_context.errorStatus(), m_callerProcedure);
+    emit finished(outcome);
+    m_window->closeQuietly();
+}
+
+} // namespace kelvora::ui::report

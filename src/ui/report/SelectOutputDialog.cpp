@@ -1,0 +1,142 @@
+#include "ui/report/SelectOutputDialog.h"
+
+#include "ui/DialogUnits.h"
+#include "ui/KeyboardNavigation.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kelvora::ui::report {
+namespace {
+
+QString extensionOf(SelectOutputDialog::Output output) {
+    return output == SelectOutputDialog::Output::Pdf ? QStringLiteral("pdf")
+                                                     : QStringLiteral("png");
+}
+
+} // namespace
+
+SelectOutputDialog::SelectOutputDialog(const QString& suggestedBaseName, Writer writer,
+                                       QWidget* parent)
+    : QDialog(parent)
+    , m_writer(std::move(writer)) {
+    setObjectName(QStringLiteral("selectOutputDialog"));
+    setWindowTitle(QStringLiteral("Select an Output"));
+    setFont(dialogFont());
+
+    auto* outputsLabel = new QLabel(QStringLiteral("&Output:"), this);
+    m_outputs = new QListWidget(this);
+    m_outputs->setObjectName(QStringLiteral("outputList"));
+    m_outputs->setAccessibleName(QStringLiteral("Output"));
+    m_outputs->addItem(QStringLiteral("PDF document"));
+    m_outputs->addItem(QStringLiteral("PNG images, one per page"));
+    m_outputs->setCurrentRow(0);
+    m_outputs->setMaximumHeight(dialogUnitsDown(30));
+    outputsLabel->setBuddy(m_outputs);
+
+    auto* fileLabel = new QLabel(QStringLiteral("&File name:"), this);
+    const QString base = suggestedBaseName.isEmpty() ? QStringLiteral("report") : suggestedBaseName;
+    m_file = new QLineEdit(QDir::current().filePath(base + QStringLiteral(".pdf")), this);
+    m_file->setObjectName(QStringLiteral("fileEdit"));
+    m_file->setAccessibleName(QStringLiteral("File name"));
+    m_file->setMinimumWidth(dialogUnitsAcross(160));
+    fileLabel->setBuddy(m_file);
+    auto* browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setObjectName(QStringLiteral("browseButton"));
+    browse->setToolTip(QStringLiteral("Choose the file"));
+    browse->setAutoDefault(false);
+
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(QStringLiteral("color: #a00000"));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+
+    connect(m_outputs, &QListWidget::currentRowChanged, this, &SelectOutputDialog::outputChanged);
+    connect(browse, &QPushButton::clicked, this, &SelectOutputDialog::browse);
+    connect(ok, &QPushButton::clicked, this, &SelectOutputDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(outputsLabel, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_outputs, 0, 1, 1, 2);
+    grid->addWidget(fileLabel, 1, 0);
+    grid->addWidget(m_file, 1, 1);
+    grid->addWidget(browse, 1, 2);
+    grid->addWidget(m_refusal, 2, 0, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+    KeyboardNavigation::install(this);
+}
+
+SelectOutputDialog::Output SelectOutputDialog::output() const {
+    return m_outputs->currentRow() == 1 ? Output::Png : Output::Pdf;
+}
+
+QString SelectOutputDialog::fileName() const {
+    return m_file->text().trimmed();
+}
+
+void SelectOutputDialog::setOutput(Output output) {
+    m_outputs->setCurrentRow(output == Output::Png ? 1 : 0);
+}
+
+void SelectOutputDialog::setFileName(const QString& name) {
+    m_file->setText(name);
+}
+
+void SelectOutputDialog::outputChanged() {
+    // Keep the name, follow the kind of file.
+    const QFileInfo info(fileName());
+    if (fileName().isEmpty())
+        return;
+    m_file->setText(info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
+                    extensionOf(output()));
+}
+
+void SelectOutputDialog::browse() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save the Report As"), fileName());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(extensionOf(output()));
+    dialog->setNameFilter(output() == Output::Pdf ? QStringLiteral("PDF documents (*.pdf)")
+                                                  : QStringLiteral("PNG images (*.png)"));
+    connect(dialog, &QFileDialog::fileSelected, this, &SelectOutputDialog::setFileName);
+    dialog->open();
+}
+
+void SelectOutputDialog::accept() {
+    QString name = fileName();
+    if (name.isEmpty()) {
+        m_refusal->setText(QStringLiteral("Enter the name of the file to write."));
+        m_file->setFocus();
+        return;
+    }
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + extensionOf(output());
+    if (!m_writer || !m_writer(output(), name)) {
+        m_refusal->setText(QStringLiteral("Could not write ") + QDir::toNativeSeparators(name) +
+                           QLatin1Char('.'));
+        m_file->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace kelvora::ui::report

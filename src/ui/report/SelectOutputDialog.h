@@ -1,0 +1,43 @@
+#pragma once
+// "Select an Output": where "&Save As..." puts the report's pages, a PDF
+// document or one PNG image per page, and under what file name.
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace kelvora::ui::report {
+
+class SelectOutputDialog final : public QDialog {
+    Q_OBJECT
+public:
+    enum class Output { Pdf, Png };
+    // Writes the pages; false when the file could not be written.
+    using Writer = std::function<bool(Output output, const QString& fileName)>;
+
+    SelectOutputDialog(const QString& suggestedBaseName, Writer writer, QWidget* parent);
+
+    Output output() const;
+    QString fileName() const;
+    void setOutput(Output output);
+    void setFileName(const QString& name);
+
+public slots:
+    // Writes; stays open saying why when nothing could be written.
+    void accept() override;
+
+private:
+    void browse();
+    void outputChanged();
+
+    Writer m_writer;
+    QListWidget* m_outputs;
+    QLineEdit* m_file;
+    QLabel* m_refusal;
+};
+
+} // namespace kelvora::ui::report
