@@ -3,6 +3,7 @@
 #include "FrameBackground.h"
 #include "info/InfoWindows.h"
 #include "platform/Help.h"
+#include "platform/Printer.h"
 #include "platform/Shell.h"
 #include "ui/AppState.h"
 #include "ui/DialogUnits.h"
@@ -14,7 +15,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
-#include <QPrinter>
 #include <QStatusBar>
 
 namespace kelvora::app {
@@ -101,9 +101,9 @@ void MainFrame::buildMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Print Setup ..."), QStringLiteral("Setup printer"), [this] {
-        static QPrinter printer;
-        QPageSetupDialog dialog(&printer, this);
-        dialog.exec();
+        auto* dialog = new QPageSetupDialog(&platform::sharedPrinterSettings(), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
     });
     file->addSeparator();
     add(file, QStringLiteral("E&xit"), QStringLiteral("Exit this application"), [this] { close(); });

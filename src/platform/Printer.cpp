@@ -10,14 +10,14 @@ class SystemPrinter final : public Printer {
 public:
     void choose(QWidget* parent, const QString& documentName, const QPageSize& paper,
                 Ready ready) override {
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        QPrinter* printer = &sharedPrinterSettings();
         printer->setDocName(documentName);
         // Layouts are measured from the paper's corner, not from the margins.
         printer->setFullPage(true);
         printer->setPageSize(paper);
         printer->setPageOrientation(QPageLayout::Portrait);
 
-        auto* dialog = new QPrintDialog(printer.get(), parent);
+        auto* dialog = new QPrintDialog(printer, parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         // Which pages go out is chosen in the preview; a second choice here
         // would only contradict it.
@@ -26,13 +26,20 @@ public:
         dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         QObject::connect(dialog, &QDialog::finished, dialog,
                          [printer, ready = std::move(ready)](int result) {
-                             ready(result == QDialog::Accepted ? printer.get() : nullptr);
+                             ready(result == QDialog::Accepted ? printer : nullptr);
                          });
         dialog->open();
     }
 };
 
 } // namespace
+
+QPrinter& sharedPrinterSettings() {
+    // Kept for the life of the process: a QPrinter must not outlive the
+    // application object, which a static one would.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
 
 std::unique_ptr<Printer> makeSystemPrinter() {
     return std::make_unique<SystemPrinter>();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 namespace kelvora::platform {
@@ -29,5 +30,9 @@ public:
 
 // QPrinter and QPrintDialog.
 std::unique_ptr<Printer> makeSystemPrinter();
+
+// The printer settings the whole program shares: what "Print Setup" chooses
+// is where the reports print.
+QPrinter& sharedPrinterSettings();
 
 } // namespace kelvora::platform
