@@ -12,6 +12,7 @@
 #include "ui/ThreadContext.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -73,8 +74,26 @@ void MainFrame::showEvent(QShowEvent* event) {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
-    // Every window inside goes first; each closes what it opened.
-    m_mdi->closeAllSubWindows();
+    // Every window inside goes first; each closes what it opened. A form
+    // with changes asks first, and keeps the program open when the user
+    // wants to go on; a list waits for its form, so a second round closes it.
+    auto open = [this] {
+        int n = 0;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            n += sub->widget() && sub->widget()->isVisible() ? 1 : 0;
+        return n;
+    };
+    for (int before = open(); before > 0;) {
+        m_mdi->closeAllSubWindows();
+        const int after = open();
+        if (after == before)
+            break;
+        before = after;
+    }
+    if (open() > 0) {
+        event->ignore();
+        return;
+    }
     if (m_prescriptsOpen) {
         m_context.relation(storage::TableId::Prescripts).close();
         m_prescriptsOpen = false;

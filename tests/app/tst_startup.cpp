@@ -9,6 +9,10 @@
 #include "TempWorkDir.h"
 #include "app/MainFrame.h"
 #include "app/Startup.h"
+#include "reference/Reference.h"
+#include "storage/Fields.h"
+#include "ui/form/FormWindow.h"
+#include "ui/list/ListWindow.h"
 #include "ui/AppState.h"
 
 #include <QApplication>
@@ -90,13 +94,16 @@ private:
 class StartupTest : public QObject {
     Q_OBJECT
 
+    std::shared_ptr<test::ScriptedPresenter> m_presenter;
+
     // Runs the program; `inside` drives the frame, which is closed after it.
     void run(Outside& outside, const QStringList& installed, const std::function<void(app::MainFrame&)>& inside) {
         auto shell = std::make_unique<test::RecordingShell>();
         for (const QString& p : installed)
             shell->installedPrograms.insert(p);
         app::StartupParts parts;
-        parts.presenter = std::make_shared<test::ScriptedPresenter>();
+        m_presenter = std::make_shared<test::ScriptedPresenter>();
+        parts.presenter = m_presenter;
         parts.desktop = std::make_unique<OutsideDesktop>(outside);
         parts.settings = std::make_unique<OutsideSettings>(outside);
         parts.shell = std::move(shell);
@@ -176,6 +183,33 @@ private slots:
         });
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("PRESCRIP.db"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("support.db"))));
+    }
+
+    // Closing the program with a form holding changes asks first; No keeps
+    // the program open with the form, Yes closes the form, then its list.
+    void closingAsksBeforeLosingAFormsChanges() {
+        test::TempWorkDir dir;
+        Outside outside;
+        run(outside, {}, [&](app::MainFrame& frame) {
+            reference::startBrowseDoctors();
+            auto* list = qobject_cast<ui::ListWindow*>(frame.mdiArea()->subWindowList().value(0)->widget());
+            QVERIFY(list);
+            list->insertRecord();
+            QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
+            auto* form = qobject_cast<ui::FormWindow*>(frame.mdiArea()->subWindowList().value(1)->widget());
+            QVERIFY(form);
+            form->bindings().first().load([] {
+                storage::Record r(storage::TableId::Doctors);
+                r.setText(storage::DOC::DOCTORSNAME, QStringLiteral("Dr Unsaved"));
+                return r;
+            }());
+            m_presenter->answerNext(ui::Answer::No);
+            QVERIFY(!frame.close());
+            QCOMPARE(m_presenter->numbers(), QList<int>{10});
+            QVERIFY(form->isVisible());
+            m_presenter->answerNext(ui::Answer::Yes); // for the close that ends the run
+        });
+        QCOMPARE(m_presenter->numbers(), (QList<int>{10, 10}));
     }
 
     // Each "start" opens its window inside the frame and returns at once;

@@ -256,13 +256,20 @@ void FormWindow::pressOk() {
     }
 }
 
-void FormWindow::pressCancel() {
-    if (m_request != Request::View && entered() != m_original && m_context.show(10) != Answer::Yes)
-        return focusFirst();
-    finish(Response::Cancelled);
+// True when nothing would be lost, or the user agrees to lose it.
+bool FormWindow::confirmCancel() {
+    if (m_request == Request::View || entered() == m_original || m_context.show(10) == Answer::Yes)
+        return true;
+    focusFirst();
+    return false;
 }
 
-void FormWindow::finish(Response response) {
+void FormWindow::pressCancel() {
+    if (confirmCancel())
+        finish(Response::Cancelled);
+}
+
+void FormWindow::finish(Response response, bool closeWindow) {
     if (m_finished)
         return;
     m_finished = true;
@@ -272,18 +279,21 @@ void FormWindow::finish(Response response) {
     if (m_callerFrame)
         m_callerFrame->setEnabled(true);
     FormDone done = std::move(m_done);
-    close();
+    if (closeWindow)
+        close();
     if (done)
         done(response);
 }
 
+// The close box (or the frame closing): like Cancel. The window is already
+// closing here, so it is not closed a second time.
 void FormWindow::closeEvent(QCloseEvent* event) {
-    if (m_finished) {
-        event->accept();
+    if (!m_finished && !confirmCancel()) {
+        event->ignore();
         return;
     }
-    event->ignore();
-    pressCancel();
+    finish(Response::Cancelled, false);
+    event->accept();
 }
 
 void FormWindow::recallHistory(QWidget* control) {

@@ -74,7 +74,8 @@ private:
     storage::Record entered() const;
     void focusFirst();
     void focusField(int fieldIndex);
-    void finish(Response response);
+    bool confirmCancel();
+    void finish(Response response, bool closeWindow = true);
     void recallHistory(QWidget* control);
 
     ThreadContext& m_context;
