@@ -12,6 +12,8 @@
 // KELVORA_BENCH_ROWS makes the large list smaller for quick trials;
 // KELVORA_BENCH_DATA moves the cache folder.
 
+#include "BenchSupport.h"
+
 #include "reference/Reference.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
@@ -28,7 +30,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -38,14 +39,11 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -54,34 +52,7 @@ using storage::TableId;
 
 // Bump when the generated rows change, so that old caches are made again.
 constexpr int GeneratorVersion = 1;
-// Rows per transaction while generating: keeps the write-ahead log small.
-constexpr int BatchRows = 20000;
 constexpr int SmallRows = 100;
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-int largeRows() {
-    const char* env = std::getenv("KELVORA_BENCH_ROWS");
-    const long n = env ? std::strtol(env, nullptr, 10) : 1000000;
-    return n > 0 && n <= 100000000 ? int(n) : 1000000;
-}
-
-QString dataRoot() {
-    const char* env = std::getenv("KELVORA_BENCH_DATA");
-    return QString::fromLocal8Bit(env && *env ? env : KELVORA_BENCH_DEFAULT_DATA);
-}
-
-class StderrReporter final : public storage::Reporter {
-public:
-    void report(int number, const storage::MessageValues& v) override {
-        ++count;
-        std::fprintf(stderr, "storage message %d: %s %s\n", number, qPrintable(v.file),
-                     qPrintable(v.errorText));
-    }
-    int count = 0;
-};
 
 // Any message the lists show is a failure here: it is printed and counted,
 // and the program then prints no figures.
@@ -114,94 +85,33 @@ constexpr std::array<std::string_view, 8> kSpecialties{
     "Cardiology", "Dentistry", "Dermatology", "Family Practice",
     "Neurology",  "Optometry", "Orthopedics", "Pediatrics"};
 
-template <std::size_t N>
-std::string_view pick(const std::array<std::string_view, N>& list, std::mt19937_64& rng) {
-    return list[rng() % N];
-}
-
-QString latin1(std::string_view s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
-// One draw per statement, so that the same seed gives the same names with
-// any compiler.
 QString doctorName(std::mt19937_64& rng) {
-    const std::string_view start = pick(kSurnameStarts, rng);
-    const std::string_view end = pick(kSurnameEnds, rng);
-    const std::string_view given = pick(kGivenNames, rng);
-    const QChar initial(u'A' + char16_t(rng() % 26));
-    return latin1(start) + latin1(end) + QStringLiteral(", ") + latin1(given) + QLatin1Char(' ') +
-           initial;
+    return bench::randomName(rng, kSurnameStarts, kSurnameEnds, kGivenNames);
 }
 
 constexpr quint64 NameSeed = 1776;
 
 bool generateDoctors(const QString& dir, int rows) {
-    StderrReporter reporter;
-    storage::TableSet set(reporter, storage::StorageConfig{dir});
-    storage::TableManager& tm = set.table(TableId::Doctors);
-    storage::Record& rec = set.buffer(TableId::Doctors);
-    if (!tm.open())
-        return false;
     std::mt19937_64 names(NameSeed);
     std::mt19937_64 rng(1777);
-    for (int done = 0; done < rows;) {
-        storage::WriteBatch batch(tm);
-        if (!batch.isActive())
-            return false;
-        for (const int end = std::min(rows, done + BatchRows); done < end; ++done) {
-            tm.prime();
-            rec.setText(storage::DOC::DOCTORSNAME, doctorName(names));
-            rec.setText(storage::DOC::PHONENUMBER,
-                        QStringLiteral("(555) 555-") + QString::number(rng() % 9000 + 1000));
-            rec.setText(storage::DOC::SPECIALTY, latin1(pick(kSpecialties, rng)));
-            if (tm.insert() != storage::WriteResult::Done)
-                return false;
-        }
-        if (!batch.commit())
-            return false;
-    }
-    return reporter.count == 0;
+    return bench::fillTable(dir, TableId::Doctors, rows, [&](storage::Record& rec) {
+        rec.setText(storage::DOC::DOCTORSNAME, doctorName(names));
+        rec.setText(storage::DOC::PHONENUMBER,
+                    QStringLiteral("(555) 555-") + QString::number(rng() % 9000 + 1000));
+        rec.setText(storage::DOC::SPECIALTY, bench::latin1(bench::pick(kSpecialties, rng)));
+    });
 }
 
-// Makes the doctors file unless a complete one is cached; returns its
-// folder, or an empty string after saying why there is none.
 QString dataset(int rows) {
-    const QString dir = dataRoot() + QStringLiteral("/doctors-") + QString::number(rows);
-    const QString stampPath = dir + QStringLiteral("/complete");
-    const QByteArray stamp =
-        "generator " + QByteArray::number(GeneratorVersion) + " rows " + QByteArray::number(rows);
-    if (QFile stampFile(stampPath);
-        stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
-        return dir;
-
-    QDir(dir).removeRecursively();
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
-        return {};
-    }
-    std::error_code error;
-    const auto space = std::filesystem::space(QFile::encodeName(dir).toStdString(), error);
     // A doctor is 84 bytes; with the row overhead, its key and one batch in
     // the write-ahead log, 300 bytes a row is generous.
-    constexpr qint64 bytesPerRow = 300;
-    const qint64 needed = qint64(rows) * bytesPerRow + qint64(BatchRows) * bytesPerRow + (64 << 20);
-    if (error || qint64(space.available) < needed) {
-        std::fprintf(stderr, "%s: %lld MB free, %lld MB needed for %d rows\n", qPrintable(dir),
-                     error ? qint64(0) : qint64(space.available >> 20), needed >> 20, rows);
-        return {};
-    }
-    std::fprintf(stderr, "generating %d doctors in %s ...\n", rows, qPrintable(dir));
-    const auto start = std::chrono::steady_clock::now();
-    if (!generateDoctors(dir, rows)) {
-        std::fprintf(stderr, "generating %s failed\n", qPrintable(dir));
-        return {};
-    }
-    std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(dir), secondsSince(start));
-    QFile stampFile(stampPath);
-    if (!stampFile.open(QIODevice::WriteOnly) || stampFile.write(stamp) != stamp.size())
-        return {};
-    return dir;
+    return bench::cachedDataSet({.name = "doctors",
+                                 .rows = rows,
+                                 .generatorVersion = GeneratorVersion,
+                                 .bytesPerRow = 300,
+                                 .keyPercent = 0,
+                                 .rowsNoun = "doctors",
+                                 .generate = generateDoctors});
 }
 
 // The letters the locator benchmark types, in turn; no two in a row are the
@@ -353,31 +263,6 @@ void BM_LocateAndPaint(benchmark::State& state) {
     }
 }
 
-// ---- figures ---------------------------------------------------------------
-
-// Keeps the best (shortest) time per iteration of each benchmark over its
-// repetitions: the figure least disturbed by whatever else the machine does.
-class FigureReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
-                continue;
-            double& best = m_best[r.run_name.function_name];
-            const double t = r.GetAdjustedRealTime();
-            best = best > 0 ? std::min(best, t) : t;
-        }
-    }
-    double best(const std::string& name) const {
-        const auto it = m_best.find(name);
-        return it == m_best.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_best;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -388,7 +273,7 @@ int main(int argc, char** argv) {
         return 1;
     QApplication app(argc, argv);
 
-    const int rows = largeRows();
+    const int rows = bench::benchRows();
     const QString smallDir = dataset(std::min(SmallRows, rows));
     const QString largeDir = dataset(rows);
     if (smallDir.isEmpty() || largeDir.isEmpty())
@@ -414,7 +299,8 @@ int main(int argc, char** argv) {
         ui::ThreadContext context(state.errors(), storage::StorageConfig{dir, 10000});
         if (!context.table(TableId::Doctors).open())
             return 1;
-        std::fprintf(stderr, "first open of %s in %.2f s\n", qPrintable(dir), secondsSince(start));
+        std::fprintf(stderr, "first open of %s in %.2f s\n", qPrintable(dir),
+                     bench::secondsSince(start));
     }
 
     // One open of each before timing, so that neither pays for what Qt
@@ -463,7 +349,7 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Repetitions(3);
 
-    FigureReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     largeList.close();
@@ -473,9 +359,8 @@ int main(int argc, char** argv) {
     const double smallTime = reporter.best(smallName);
     const double largeTime = reporter.best(largeName);
     const double locate = reporter.best("BM_Locate");
-    if (smallTime > 0 && largeTime > 0)
-        std::printf("list_open_ratio=%.2f\n", largeTime / smallTime);
+    bench::printRatio("list_open_ratio", largeTime, smallTime);
     if (locate > 0)
-        std::printf("locator_ms=%.3f\n", locate);
+        bench::printFigure("locator_ms", locate, 3);
     return 0;
 }

@@ -12,6 +12,8 @@
 // pdf_ratio: writing a 500-page report from its display list as a PDF,
 // against drawing the same items onto a QPdfWriter with plain QPainter calls.
 
+#include "BenchSupport.h"
+
 #include "ui/AppState.h"
 #include "ui/ThreadContext.h"
 #include "ui/report/PagePainter.h"
@@ -38,7 +40,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 
@@ -55,40 +56,22 @@ constexpr int PdfPages = 500;
 
 const QString Person = QStringLiteral("Ada Lovelace");
 
-class StderrReporter final : public storage::Reporter {
-public:
-    void report(int number, const storage::MessageValues& v) override {
-        ++count;
-        std::fprintf(stderr, "storage message %d: %s %s\n", number, qPrintable(v.file),
-                     qPrintable(v.errorText));
-    }
-    int count = 0;
-};
-
-// Readings of two people in turn, so that the filter keeps half of them.
+// Readings of two people in turn, so that the filter keeps half of them;
+// all in one transaction.
 bool generateReadings(const QString& dir, int rows) {
-    StderrReporter reporter;
-    storage::TableSet set(reporter, storage::StorageConfig{dir});
-    storage::TableManager& tm = set.table(TableId::Bloodpre);
-    storage::Record& rec = set.buffer(TableId::Bloodpre);
-    if (!tm.open())
-        return false;
     std::mt19937_64 rng(1801);
     const int firstDay = storage::dateNumber(QDate(2000, 1, 1));
-    storage::WriteBatch batch(tm);
-    for (int i = 0; i < rows; ++i) {
-        tm.prime();
+    int i = 0;
+    const auto fill = [&](storage::Record& rec) {
         rec.setDate(BLO::DATE, firstDay + int(rng() % 9000));
         rec.setTime(BLO::TIME, int(rng() % 1440) * 6000 + 1);
         rec.setNumber(BLO::SYSTOLIC, 90 + double(rng() % 90));
         rec.setNumber(BLO::DIASTOLIC, 50 + double(rng() % 60));
         rec.setNumber(BLO::PULSE, 50 + double(rng() % 70));
         rec.setText(BLO::COMMENT, QStringLiteral("after breakfast"));
-        rec.setText(BLO::PERSONNAME, i % 2 ? QStringLiteral("Charles Babbage") : Person);
-        if (tm.insert() != storage::WriteResult::Done)
-            return false;
-    }
-    return batch.commit() && reporter.count == 0;
+        rec.setText(BLO::PERSONNAME, i++ % 2 ? QStringLiteral("Charles Babbage") : Person);
+    };
+    return bench::fillTable(dir, TableId::Bloodpre, rows, fill, rows);
 }
 
 // A log shaped like the blood-pressure report: a grid of readings and a
@@ -255,30 +238,6 @@ DisplayList makePdfPages() {
     return writer.close();
 }
 
-class FigureReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
-                continue;
-            double& best = m_best[r.benchmark_name()];
-            const double t = r.GetAdjustedRealTime();
-            best = best > 0 ? std::min(best, t) : t;
-        }
-    }
-    double best(const std::string& prefix) const {
-        for (const auto& [name, t] : m_best) {
-            if (name.rfind(prefix, 0) == 0)
-                return t;
-        }
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> m_best;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -322,19 +281,18 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3);
 
-    FigureReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double small = reporter.best("BM_ReportRun/1000/") / SmallRun;
-    const double large = reporter.best("BM_ReportRun/100000/") / LargeRun;
+    const double small = reporter.best("BM_ReportRun/1000") / SmallRun;
+    const double large = reporter.best("BM_ReportRun/100000") / LargeRun;
     const double list = reporter.best("BM_Pdf_DisplayList");
     const double direct = reporter.best("BM_Pdf_Direct");
     if (small > 0 && large > 0) {
-        std::printf("report_per_record_ratio=%.2f\n", large / small);
-        std::printf("max_tick_ms=%.0f\n", g_maxTickLarge * 1000.0);
+        bench::printFigure("report_per_record_ratio", large / small, 2);
+        bench::printFigure("max_tick_ms", g_maxTickLarge * 1000.0, 0);
     }
-    if (list > 0 && direct > 0)
-        std::printf("pdf_ratio=%.2f\n", list / direct);
+    bench::printRatio("pdf_ratio", list, direct);
     return 0;
 }

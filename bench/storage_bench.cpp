@@ -13,6 +13,8 @@
 // complete. KELVORA_BENCH_ROWS makes smaller tables for quick trials;
 // KELVORA_BENCH_DATA moves the cache folder.
 
+#include "BenchSupport.h"
+
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "storage/KeyReader.h"
@@ -20,59 +22,28 @@
 #include "storage/TableSet.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <random>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
 using namespace kelvora::storage;
+namespace bench = kelvora::bench;
+using bench::StderrReporter;
 
 // Bump when the generated rows change, so that old caches are made again.
 constexpr int GeneratorVersion = 2;
-// Rows per transaction while generating: keeps the write-ahead log small.
-constexpr int BatchRows = 20000;
-
-class StderrReporter final : public Reporter {
-public:
-    void report(int number, const MessageValues& v) override {
-        ++count;
-        std::fprintf(stderr, "storage message %d: %s %s\n", number, qPrintable(v.file),
-                     qPrintable(v.errorText));
-    }
-    int count = 0;
-};
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-int benchRows() {
-    const char* env = std::getenv("KELVORA_BENCH_ROWS");
-    const long n = env ? std::strtol(env, nullptr, 10) : 1000000;
-    return n > 0 && n <= 100000000 ? int(n) : 1000000;
-}
-
-QString dataRoot() {
-    const char* env = std::getenv("KELVORA_BENCH_DATA");
-    return QString::fromLocal8Bit(env && *env ? env : KELVORA_BENCH_DEFAULT_DATA);
-}
 
 // Names: enough distinct ones that a million people spread over the whole
 // alphabet, with duplicates as a real register has them.
@@ -90,141 +61,62 @@ constexpr std::array<std::string_view, 48> kGivenNames{
     "Qing",   "Rosa",  "Ruth",   "Sam",  "Sara",   "Tom",  "Uma",  "Victor", "Wendy", "Walter",
     "Xenia",  "Yusuf", "Yvonne", "Zoe",  "Zoltan", "Amir", "Bea",  "Jose"};
 
-template <std::size_t N>
-std::string_view pick(const std::array<std::string_view, N>& list, std::mt19937_64& rng) {
-    return list[rng() % N];
-}
-
-QString latin1(std::string_view s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
-// One draw per statement: C++ leaves the order of the operands of an
-// expression open, and the same seed must give the same names everywhere.
 QString personName(std::mt19937_64& rng) {
-    const std::string_view start = pick(kSurnameStarts, rng);
-    const std::string_view end = pick(kSurnameEnds, rng);
-    const std::string_view given = pick(kGivenNames, rng);
-    const QChar initial(u'A' + char16_t(rng() % 26));
-    return latin1(start) + latin1(end) + QStringLiteral(", ") + latin1(given) + QLatin1Char(' ') +
-           initial;
+    return bench::randomName(rng, kSurnameStarts, kSurnameEnds, kGivenNames);
 }
 
 // ---- the data files -------------------------------------------------------
 
-using Generator = bool (*)(const QString& dir, int rows);
-
 bool generateReadings(const QString& dir, int rows) {
-    StderrReporter reporter;
-    TableSet set(reporter, StorageConfig{dir});
-    TableManager& tm = set.table(TableId::Bloodpre);
-    Record& rec = set.buffer(TableId::Bloodpre);
-    if (!tm.open())
-        return false;
     std::mt19937_64 rng(1801);
     const int firstDay = dateNumber(QDate(1990, 1, 1));
     const int days = int(QDate(1990, 1, 1).daysTo(QDate(2024, 12, 31)));
-    for (int done = 0; done < rows;) {
-        WriteBatch batch(tm);
-        if (!batch.isActive())
-            return false;
-        for (const int end = std::min(rows, done + BatchRows); done < end; ++done) {
-            tm.prime();
-            // One reading in a thousand has neither date nor time: the date
-            // key leaves it out, and both readers must agree on that.
-            if (rng() % 1000 != 0) {
-                rec.setDate(BLO::DATE, firstDay + int(rng() % unsigned(days)));
-                rec.setTime(BLO::TIME, int(rng() % 1440) * 6000 + 1);
-            }
-            rec.setNumber(BLO::SYSTOLIC, 90 + double(rng() % 90));
-            rec.setNumber(BLO::DIASTOLIC, 50 + double(rng() % 60));
-            rec.setNumber(BLO::PULSE, 45 + double(rng() % 70));
-            rec.setText(BLO::PERSONNAME, personName(rng));
-            if (tm.insert() != WriteResult::Done)
-                return false;
+    return bench::fillTable(dir, TableId::Bloodpre, rows, [&](Record& rec) {
+        // One reading in a thousand has neither date nor time: the date
+        // key leaves it out, and both readers must agree on that.
+        if (rng() % 1000 != 0) {
+            rec.setDate(BLO::DATE, firstDay + int(rng() % unsigned(days)));
+            rec.setTime(BLO::TIME, int(rng() % 1440) * 6000 + 1);
         }
-        if (!batch.commit())
-            return false;
-    }
-    return reporter.count == 0;
+        rec.setNumber(BLO::SYSTOLIC, 90 + double(rng() % 90));
+        rec.setNumber(BLO::DIASTOLIC, 50 + double(rng() % 60));
+        rec.setNumber(BLO::PULSE, 45 + double(rng() % 70));
+        rec.setText(BLO::PERSONNAME, personName(rng));
+    });
 }
 
 bool generatePeople(const QString& dir, int rows) {
-    StderrReporter reporter;
-    TableSet set(reporter, StorageConfig{dir});
-    TableManager& tm = set.table(TableId::PersonsName);
-    Record& rec = set.buffer(TableId::PersonsName);
-    if (!tm.open())
-        return false;
     std::mt19937_64 rng(1800);
     const std::array<QString, 5> statuses{
         QStringLiteral("Single"), QStringLiteral("Married"), QStringLiteral("Living w/Partner"),
         QStringLiteral("Divorced"), QStringLiteral("SurvivingSpouse")};
     const int firstBirth = dateNumber(QDate(1920, 1, 1));
-    for (int done = 0; done < rows;) {
-        WriteBatch batch(tm);
-        if (!batch.isActive())
-            return false;
-        for (const int end = std::min(rows, done + BatchRows); done < end; ++done) {
-            tm.prime();
-            rec.setText(PER::PERSONSNAME, personName(rng));
-            rec.setText(PER::STREETADDRESS,
-                        QString::number(rng() % 9000 + 100) + QStringLiteral(" Main Street"));
-            rec.setText(PER::CITY, QStringLiteral("Springfield"));
-            rec.setText(PER::STATE, QStringLiteral("IL"));
-            rec.setText(PER::ZIPCODE, QString::number(rng() % 90000 + 10000));
-            rec.setText(PER::PHONENUMBER,
-                        QStringLiteral("(217) 555-") + QString::number(rng() % 9000 + 1000));
-            rec.setDate(PER::BIRTHDATE, firstBirth + int(rng() % 36000));
-            rec.setText(PER::GENDER, rng() % 2 ? QStringLiteral("F") : QStringLiteral("M"));
-            rec.setText(PER::MARITALSTATUS, statuses[rng() % statuses.size()]);
-            if (tm.insert() != WriteResult::Done)
-                return false;
-        }
-        if (!batch.commit())
-            return false;
-    }
-    return reporter.count == 0;
+    return bench::fillTable(dir, TableId::PersonsName, rows, [&](Record& rec) {
+        rec.setText(PER::PERSONSNAME, personName(rng));
+        rec.setText(PER::STREETADDRESS,
+                    QString::number(rng() % 9000 + 100) + QStringLiteral(" Main Street"));
+        rec.setText(PER::CITY, QStringLiteral("Springfield"));
+        rec.setText(PER::STATE, QStringLiteral("IL"));
+        rec.setText(PER::ZIPCODE, QString::number(rng() % 90000 + 10000));
+        rec.setText(PER::PHONENUMBER,
+                    QStringLiteral("(217) 555-") + QString::number(rng() % 9000 + 1000));
+        rec.setDate(PER::BIRTHDATE, firstBirth + int(rng() % 36000));
+        rec.setText(PER::GENDER, rng() % 2 ? QStringLiteral("F") : QStringLiteral("M"));
+        rec.setText(PER::MARITALSTATUS, statuses[rng() % statuses.size()]);
+    });
 }
 
-// Makes the data set unless a complete one is cached; returns its folder, or
-// an empty string after saying why there is none.
-QString dataset(const char* name, int rows, qint64 bytesPerRow, Generator generate) {
-    const QString dir = dataRoot() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('-') +
-                        QString::number(rows);
-    const QString stampPath = dir + QStringLiteral("/complete");
-    const QByteArray stamp =
-        "generator " + QByteArray::number(GeneratorVersion) + " rows " + QByteArray::number(rows);
-    if (QFile stampFile(stampPath);
-        stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
-        return dir;
-
-    QDir(dir).removeRecursively();
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
-        return {};
-    }
-    std::error_code error;
-    const auto space = std::filesystem::space(QFile::encodeName(dir).toStdString(), error);
-    // Room for the rows, their keys and one batch in the write-ahead log.
-    const qint64 needed =
-        qint64(rows) * bytesPerRow * 11 / 10 + qint64(BatchRows) * bytesPerRow + (64 << 20);
-    if (error || qint64(space.available) < needed) {
-        std::fprintf(stderr, "%s: %lld MB free, %lld MB needed for %d rows\n", qPrintable(dir),
-                     error ? qint64(0) : qint64(space.available >> 20), needed >> 20, rows);
-        return {};
-    }
-    std::fprintf(stderr, "generating %d rows in %s ...\n", rows, qPrintable(dir));
-    const auto start = std::chrono::steady_clock::now();
-    if (!generate(dir, rows)) {
-        std::fprintf(stderr, "generating %s failed\n", qPrintable(dir));
-        return {};
-    }
-    std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(dir), secondsSince(start));
-    QFile stampFile(stampPath);
-    if (!stampFile.open(QIODevice::WriteOnly) || stampFile.write(stamp) != stamp.size())
-        return {};
-    return dir;
+// Generous per-row sizes: a reading is about 250 bytes with its keys; a
+// person (2415 bytes) takes a whole 4 KB page, two never fit in one.
+QString dataset(const char* name, int rows, qint64 bytesPerRow,
+                bool (*generate)(const QString& dir, int rows)) {
+    return bench::cachedDataSet({.name = name,
+                                 .rows = rows,
+                                 .generatorVersion = GeneratorVersion,
+                                 .bytesPerRow = bytesPerRow,
+                                 .keyPercent = 10,
+                                 .rowsNoun = "rows",
+                                 .generate = generate});
 }
 
 // ---- reading in date order -----------------------------------------------
@@ -309,24 +201,28 @@ struct Readings {
 Readings* g_readings = nullptr;
 qint64 g_keyRows = 0;
 
-void BM_KeyOrderRead_TableManager(benchmark::State& state) {
+// Both readers are timed alike; every pass must see every row of the key.
+template <class Read>
+void keyOrderRead(benchmark::State& state, Read read, const char* wrongCount) {
     for (auto _ : state) {
-        const Seen seen = g_readings->readOurs();
+        const Seen seen = read();
         benchmark::DoNotOptimize(seen);
         if (seen.rows != g_keyRows)
-            state.SkipWithError("the table manager read a different number of rows");
+            state.SkipWithError(wrongCount);
     }
     state.SetItemsProcessed(state.iterations() * g_keyRows);
 }
 
+void BM_KeyOrderRead_TableManager(benchmark::State& state) {
+    keyOrderRead(
+        state, [] { return g_readings->readOurs(); },
+        "the table manager read a different number of rows");
+}
+
 void BM_KeyOrderRead_BareSqlite(benchmark::State& state) {
-    for (auto _ : state) {
-        const Seen seen = g_readings->readBare();
-        benchmark::DoNotOptimize(seen);
-        if (seen.rows != g_keyRows)
-            state.SkipWithError("the bare loop read a different number of rows");
-    }
-    state.SetItemsProcessed(state.iterations() * g_keyRows);
+    keyOrderRead(
+        state, [] { return g_readings->readBare(); },
+        "the bare loop read a different number of rows");
 }
 
 // ---- locating a name --------------------------------------------------------
@@ -341,7 +237,7 @@ struct People {
         const auto start = std::chrono::steady_clock::now();
         if (!set->table(TableId::PersonsName).open())
             return false;
-        std::fprintf(stderr, "opened the people file in %.2f s\n", secondsSince(start));
+        std::fprintf(stderr, "opened the people file in %.2f s\n", bench::secondsSince(start));
         // Typed prefixes of names, from one letter to the whole name.
         std::mt19937_64 rng(1066);
         for (int i = 0; i < 4096; ++i) {
@@ -411,41 +307,14 @@ void BM_Locate_ByName_NewReader(benchmark::State& state) {
     }
 }
 
-// ---- figures ---------------------------------------------------------------
-
-// Keeps the best (shortest) time per iteration of each benchmark over its
-// repetitions: the figure least disturbed by whatever else the machine does.
-class FigureReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
-                continue;
-            double& best = m_best[r.run_name.function_name];
-            const double t = r.GetAdjustedRealTime();
-            best = best > 0 ? std::min(best, t) : t;
-        }
-    }
-    double best(const std::string& name) const {
-        const auto it = m_best.find(name);
-        return it == m_best.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_best;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const int rows = benchRows();
+    const int rows = bench::benchRows();
 
-    // Generous per-row sizes: a reading is about 250 bytes with its keys; a
-    // person (2415 bytes) takes a whole 4 KB page, two never fit in one.
     const QString readingsDir = dataset("bloodpre", rows, 300, generateReadings);
     const QString peopleDir = dataset("persons", rows, 4400, generatePeople);
     if (readingsDir.isEmpty() || peopleDir.isEmpty())
@@ -488,16 +357,15 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(3);
 
-    FigureReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     const double ourTime = reporter.best("BM_KeyOrderRead_TableManager");
     const double bareTime = reporter.best("BM_KeyOrderRead_BareSqlite");
     const double locate = reporter.best("BM_Locate_ByName");
-    if (ourTime > 0 && bareTime > 0)
-        std::printf("keyorder_read_ratio=%.2f\n", bareTime / ourTime);
+    bench::printRatio("keyorder_read_ratio", bareTime, ourTime);
     if (locate > 0)
-        std::printf("locate_us=%.1f\n", locate);
+        bench::printFigure("locate_us", locate, 1);
     return readings.reporter.count || people.reporter.count ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 #include "ui/report/ChangeDisplayDialog.h"
 
+#include "ui/report/DialogParts.h"
 #include "ui/report/PageView.h"
 
-#include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
 
 #include <QFormLayout>
@@ -16,9 +16,8 @@ namespace kelvora::ui::report {
 
 ChangeDisplayDialog::ChangeDisplayDialog(int across, int down, QWidget* parent)
     : QDialog(parent) {
-    setObjectName(QStringLiteral("changeDisplayDialog"));
-    setWindowTitle(QStringLiteral("Change the Report Display"));
-    setFont(dialogFont());
+    setUpDialog(this, QStringLiteral("changeDisplayDialog"),
+                QStringLiteral("Change the Report Display"));
 
     auto* group = new QGroupBox(QStringLiteral("Pages Displayed"), this);
     group->setObjectName(QStringLiteral("pagesDisplayedGroupBox"));

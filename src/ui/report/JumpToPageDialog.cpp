@@ -1,13 +1,13 @@
 #include "ui/report/JumpToPageDialog.h"
 
+#include "ui/report/DialogParts.h"
+
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace kelvora::ui::report {
@@ -16,9 +16,7 @@ JumpToPageDialog::JumpToPageDialog(int pageCount, int current, QWidget* parent)
     : QDialog(parent)
     , m_pageCount(pageCount)
     , m_page(current) {
-    setObjectName(QStringLiteral("jumpToPageDialog"));
-    setWindowTitle(QStringLiteral("Jump to a Report Page"));
-    setFont(dialogFont());
+    setUpDialog(this, QStringLiteral("jumpToPageDialog"), QStringLiteral("Jump to a Report Page"));
 
     auto* label = new QLabel(QStringLiteral("&Page:"), this);
     m_edit = new QLineEdit(QString::number(current), this);
@@ -31,28 +29,13 @@ JumpToPageDialog::JumpToPageDialog(int pageCount, int current, QWidget* parent)
     m_edit->setMaximumWidth(dialogUnitsAcross(40));
     label->setBuddy(m_edit);
 
-    m_refusal = new QLabel(this);
-    m_refusal->setObjectName(QStringLiteral("refusalLabel"));
-    m_refusal->setStyleSheet(QStringLiteral("color: #a00000"));
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &JumpToPageDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_refusal = makeRefusalLabel(this);
+    const OkCancel buttons = makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Cancel"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_edit, 0, 1);
-    grid->addWidget(m_refusal, 1, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    addRefusalAndButtons(grid, 1, 2, m_refusal, buttons);
     m_edit->selectAll();
     KeyboardNavigation::install(this);
 }

@@ -1,12 +1,12 @@
 #include "ui/report/PagesToPrintDialog.h"
 
+#include "ui/report/DialogParts.h"
 #include "ui/report/PageRanges.h"
 
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,9 +17,7 @@ PagesToPrintDialog::PagesToPrintDialog(int pageCount, const QList<int>& chosen, 
     : QDialog(parent)
     , m_pageCount(pageCount)
     , m_pages(chosen) {
-    setObjectName(QStringLiteral("pagesToPrintDialog"));
-    setWindowTitle(QStringLiteral("Pages to Print"));
-    setFont(dialogFont());
+    setUpDialog(this, QStringLiteral("pagesToPrintDialog"), QStringLiteral("Pages to Print"));
 
     auto* label = new QLabel(QStringLiteral("&Pages to Print:"), this);
     m_edit = new QLineEdit(pageRangesText(chosen), this);
@@ -27,39 +25,24 @@ PagesToPrintDialog::PagesToPrintDialog(int pageCount, const QList<int>& chosen, 
     m_edit->setAccessibleName(QStringLiteral("Pages to Print"));
     label->setBuddy(m_edit);
 
-    m_refusal = new QLabel(this);
-    m_refusal->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusal = makeRefusalLabel(this);
     m_refusal->setWordWrap(true);
-    m_refusal->setStyleSheet(QStringLiteral("color: #a00000"));
 
     auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
     reset->setObjectName(QStringLiteral("resetButton"));
     reset->setToolTip(QStringLiteral("Print every page"));
     reset->setAutoDefault(false);
-    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
+    const OkCancel buttons = makeOkCancel(this, QStringLiteral("&Ok"), QStringLiteral("&Cancel"));
 
     connect(reset, &QPushButton::clicked, this, [this] {
         m_edit->setText(QStringLiteral("1-") + QString::number(m_pageCount));
         m_refusal->clear();
     });
-    connect(ok, &QPushButton::clicked, this, &PagesToPrintDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_edit, 0, 1);
-    grid->addWidget(m_refusal, 1, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    addRefusalAndButtons(grid, 1, 2, m_refusal, buttons, reset);
     m_edit->setMinimumWidth(dialogUnitsAcross(110));
     KeyboardNavigation::install(this);
 }

@@ -1,5 +1,7 @@
 #include "ui/report/SelectOutputDialog.h"
 
+#include "ui/report/DialogParts.h"
+
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
 
@@ -7,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,9 +28,7 @@ SelectOutputDialog::SelectOutputDialog(const QString& suggestedBaseName, Writer 
                                        QWidget* parent)
     : QDialog(parent)
     , m_writer(std::move(writer)) {
-    setObjectName(QStringLiteral("selectOutputDialog"));
-    setWindowTitle(QStringLiteral("Select an Output"));
-    setFont(dialogFont());
+    setUpDialog(this, QStringLiteral("selectOutputDialog"), QStringLiteral("Select an Output"));
 
     auto* outputsLabel = new QLabel(QStringLiteral("&Output:"), this);
     m_outputs = new QListWidget(this);
@@ -53,22 +52,12 @@ SelectOutputDialog::SelectOutputDialog(const QString& suggestedBaseName, Writer 
     browse->setToolTip(QStringLiteral("Choose the file"));
     browse->setAutoDefault(false);
 
-    m_refusal = new QLabel(this);
-    m_refusal->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusal = makeRefusalLabel(this);
     m_refusal->setWordWrap(true);
-    m_refusal->setStyleSheet(QStringLiteral("color: #a00000"));
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
+    const OkCancel buttons = makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Cancel"));
 
     connect(m_outputs, &QListWidget::currentRowChanged, this, &SelectOutputDialog::outputChanged);
     connect(browse, &QPushButton::clicked, this, &SelectOutputDialog::browse);
-    connect(ok, &QPushButton::clicked, this, &SelectOutputDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(outputsLabel, 0, 0, Qt::AlignTop);
@@ -76,12 +65,7 @@ SelectOutputDialog::SelectOutputDialog(const QString& suggestedBaseName, Writer 
     grid->addWidget(fileLabel, 1, 0);
     grid->addWidget(m_file, 1, 1);
     grid->addWidget(browse, 1, 2);
-    grid->addWidget(m_refusal, 2, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    addRefusalAndButtons(grid, 2, 3, m_refusal, buttons);
     KeyboardNavigation::install(this);
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+// What the benchmark programs share: the row count and data cache taken from
+// the environment, a storage reporter that fails the run, generating tables,
+// and the best-of-repetitions figure lines that scripts/bench collects.
+
+#include "storage/Layout.h"
+#include "storage/Record.h"
+#include "storage/Reporter.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvora::bench {
+
+// Rows per transaction while generating: keeps the write-ahead log small.
+constexpr int BatchRows = 20000;
+
+double secondsSince(std::chrono::steady_clock::time_point start);
+
+// KELVORA_BENCH_ROWS, or a million.
+int benchRows();
+
+// Prints and counts every storage message; a run that had any is a failure.
+class StderrReporter final : public storage::Reporter {
+public:
+    void report(int number, const storage::MessageValues& v) override;
+    int count = 0;
+};
+
+template <std::size_t N>
+std::string_view pick(const std::array<std::string_view, N>& list, std::mt19937_64& rng) {
+    return list[rng() % N];
+}
+
+QString latin1(std::string_view s);
+
+// "Surname, Given I" from the three lists and a random initial. One draw per
+// statement: C++ leaves the order of the operands of an expression open, and
+// the same seed must give the same names everywhere.
+template <std::size_t S, std::size_t E, std::size_t G>
+QString randomName(std::mt19937_64& rng, const std::array<std::string_view, S>& surnameStarts,
+                   const std::array<std::string_view, E>& surnameEnds,
+                   const std::array<std::string_view, G>& givenNames) {
+    const std::string_view start = pick(surnameStarts, rng);
+    const std::string_view end = pick(surnameEnds, rng);
+    const std::string_view given = pick(givenNames, rng);
+    const QChar initial(u'A' + char16_t(rng() % 26));
+    return latin1(start) + latin1(end) + QStringLiteral(", ") + latin1(given) + QLatin1Char(' ') +
+           initial;
+}
+
+// Opens `table` in `dir` and inserts `rows` records, `batchRows` to a
+// transaction; `fill` sets the fields of each primed record. False when
+// anything failed or the storage layer said anything.
+bool fillTable(const QString& dir, storage::TableId table, int rows,
+               const std::function<void(storage::Record&)>& fill, int batchRows = BatchRows);
+
+// A generated data set kept in the cache folder (KELVORA_BENCH_DATA, or the
+// build tree's) as <name>-<rows>, with a stamp that says it is complete.
+struct DataSet {
+    const char* name;
+    int rows;
+    int generatorVersion; // in the stamp: a changed generator makes the data again
+    qint64 bytesPerRow;
+    int keyPercent;       // room for the keys, on top of the rows themselves
+    const char* rowsNoun; // what the progress message counts
+    bool (*generate)(const QString& dir, int rows);
+};
+
+// Makes the data set unless a complete one is cached, after checking the
+// free space; returns its folder, or an empty string after saying why there
+// is none.
+QString cachedDataSet(const DataSet& set);
+
+// Keeps the best (shortest) time per iteration of each benchmark over its
+// repetitions: the figure least disturbed by whatever else the machine does.
+class FigureReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    // The best time of the benchmark named `name`, or of the one whose full
+    // name goes on from `name` with '/' (arguments, repetitions); 0 when none.
+    double best(const std::string& name) const;
+
+private:
+    std::map<std::string, double> m_best;
+};
+
+// One figure line, name=value.
+void printFigure(const char* name, double value, int decimals);
+// A ratio figure line, printed only when both times were measured.
+void printRatio(const char* name, double numerator, double denominator);
+
+} // namespace kelvora::bench
