@@ -10,7 +10,7 @@ namespace kelvora::reference {
 using namespace storage;
 
 void UpdateDoctors(ui::ThreadContext& context, QWidget* caller, ui::FormDone done) {
-    static const ui::FormSpec spec{
+    static const ui::FormDeclaration declaration{
         QStringLiteral("UpdateDoctors"),
         QStringLiteral("Doctors"),
         {276, 83},
@@ -23,11 +23,11 @@ void UpdateDoctors(ui::ThreadContext& context, QWidget* caller, ui::FormDone don
             {DOC::SPECIALTY, QStringLiteral("Specialty:"), 20},
         },
     };
-    ui::FormWindow::run(context, spec, caller, std::move(done));
+    ui::FormWindow::run(context, declaration, caller, std::move(done));
 }
 
 QWidget* BrowseDoctors(ui::ThreadContext& context, ui::FormDone closed) {
-    ui::ListSpec spec{
+    ui::ListDeclaration declaration{
         QStringLiteral("BrowseDoctors"),
         QStringLiteral("List Doctors "),
         {277, 198},
@@ -42,7 +42,7 @@ QWidget* BrowseDoctors(ui::ThreadContext& context, ui::FormDone closed) {
         true,
         &UpdateDoctors,
     };
-    return ui::ListWindow::open(context, std::move(spec), std::move(closed));
+    return ui::ListWindow::open(context, std::move(declaration), std::move(closed));
 }
 
 void startBrowseDoctors() {

@@ -10,7 +10,7 @@ namespace kelvora::reference {
 using namespace storage;
 
 void UpdatePlanName(ui::ThreadContext& context, QWidget* caller, ui::FormDone done) {
-    static const ui::FormSpec spec{
+    static const ui::FormDeclaration declaration{
         QStringLiteral("UpdatePlanName"),
         QStringLiteral("Plan Name Form"),
         {271, 70},
@@ -22,11 +22,11 @@ void UpdatePlanName(ui::ThreadContext& context, QWidget* caller, ui::FormDone do
             {PLA::GROUP_ORPOLICYNUMBER, QStringLiteral("Group or Policy Number:"), 30},
         },
     };
-    ui::FormWindow::run(context, spec, caller, std::move(done));
+    ui::FormWindow::run(context, declaration, caller, std::move(done));
 }
 
 QWidget* BrowsePlanName(ui::ThreadContext& context, ui::FormDone closed) {
-    ui::ListSpec spec{
+    ui::ListDeclaration declaration{
         QStringLiteral("BrowsePlanName"),
         QStringLiteral("List the Plan Name"),
         {224, 198},
@@ -38,7 +38,7 @@ QWidget* BrowsePlanName(ui::ThreadContext& context, ui::FormDone closed) {
         false,
         &UpdatePlanName,
     };
-    return ui::ListWindow::open(context, std::move(spec), std::move(closed));
+    return ui::ListWindow::open(context, std::move(declaration), std::move(closed));
 }
 
 void startBrowsePlanName() {

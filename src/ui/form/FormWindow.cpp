@@ -68,11 +68,11 @@ FieldBinding bindLineEdit(storage::Field field, int maxChars, QWidget* parent) {
     return b;
 }
 
-void FormWindow::run(ThreadContext& context, const FormSpec& spec, QWidget* caller, FormDone done) {
+void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration, QWidget* caller, FormDone done) {
     const QString previous = context.errorStatus().procedure;
-    ErrorManager::setProcedure(context.errorStatus(), spec.procedure);
+    ErrorManager::setProcedure(context.errorStatus(), declaration.procedure);
     Request request = context.takeRequest();
-    storage::RelationManager& relation = context.relation(spec.table);
+    storage::RelationManager& relation = context.relation(declaration.table);
     auto end = [&](Response response) {
         ErrorManager::setProcedure(context.errorStatus(), previous);
         context.response = response;
@@ -99,25 +99,25 @@ void FormWindow::run(ThreadContext& context, const FormSpec& spec, QWidget* call
         return end(response);
     }
     if (request == Request::Insert)
-        context.table(spec.table).prime();
+        context.table(declaration.table).prime();
     else if (request != Request::Change)
         request = Request::View; // nothing else can be asked of a form: show, never write
 
-    auto* window = new FormWindow(context, spec, request, caller, std::move(done), previous);
+    auto* window = new FormWindow(context, declaration, request, caller, std::move(done), previous);
     WindowHost::show(window);
     window->focusFirst();
 }
 
-FormWindow::FormWindow(ThreadContext& context, const FormSpec& spec, Request request, QWidget* caller,
+FormWindow::FormWindow(ThreadContext& context, const FormDeclaration& declaration, Request request, QWidget* caller,
                        FormDone done, QString previousProcedure)
     : m_context(context)
-    , m_spec(spec)
+    , m_declaration(declaration)
     , m_request(request)
     , m_caller(caller)
     , m_callerFrame(nullptr)
     , m_done(std::move(done))
     , m_previousProcedure(std::move(previousProcedure))
-    , m_original(context.buffer(spec.table)) {
+    , m_original(context.buffer(declaration.table)) {
     if (m_caller) {
         auto* sub = qobject_cast<QMdiSubWindow*>(m_caller->parentWidget());
         m_callerFrame = sub ? static_cast<QWidget*>(sub) : m_caller;
@@ -127,7 +127,7 @@ FormWindow::FormWindow(ThreadContext& context, const FormSpec& spec, Request req
 }
 
 void FormWindow::build() {
-    setObjectName(m_spec.procedure);
+    setObjectName(m_declaration.procedure);
     setWindowTitle(captionFor(m_request));
     setFont(dialogFont());
 
@@ -138,7 +138,7 @@ void FormWindow::build() {
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setContentsMargins(dialogUnitsAcross(6), dialogUnitsDown(6), dialogUnitsAcross(6), dialogUnitsDown(6));
-    for (const FormField& f : m_spec.fields) {
+    for (const FormField& f : m_declaration.fields) {
         FieldBinding b = bindLineEdit(f.field, f.maxChars, page);
         auto* label = new QLabel(f.prompt, page);
         label->setBuddy(b.control);
@@ -146,7 +146,7 @@ void FormWindow::build() {
         form->addRow(label, b.control);
         m_bindings.append(b);
     }
-    sheet->addTab(page, m_spec.tabCaption);
+    sheet->addTab(page, m_declaration.tabCaption);
 
     m_ok = makeButton(this, QStringLiteral("&OK"), QStringLiteral("Accept data and close the window"), "okButton");
     m_cancel = makeButton(this, QStringLiteral("&Cancel"), QStringLiteral("Cancel operation"), "cancelButton");
@@ -156,7 +156,7 @@ void FormWindow::build() {
     connect(m_cancel, &QPushButton::clicked, this, &FormWindow::pressCancel);
     connect(help, &QPushButton::clicked, this, [this] {
         if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
-            h->showTopic(m_spec.helpTopic);
+            h->showTopic(m_declaration.helpTopic);
     });
 
     auto* buttons = new QHBoxLayout;
@@ -175,7 +175,7 @@ void FormWindow::build() {
         b.control->installEventFilter(this); // Ctrl+H
     }
 
-    const QSize size = dialogUnitsToPixels(m_spec.sizeDu.width(), m_spec.sizeDu.height());
+    const QSize size = dialogUnitsToPixels(m_declaration.sizeDu.width(), m_declaration.sizeDu.height());
     resize(size.expandedTo(layout->sizeHint()));
     setMinimumSize(this->size());
     installStatusTexts(this);
@@ -183,13 +183,13 @@ void FormWindow::build() {
 }
 
 void FormWindow::loadControls() {
-    const storage::Record& record = m_context.buffer(m_spec.table);
+    const storage::Record& record = m_context.buffer(m_declaration.table);
     for (const FieldBinding& b : m_bindings)
         b.load(record);
 }
 
 storage::Record FormWindow::entered() const {
-    storage::Record r = m_context.buffer(m_spec.table);
+    storage::Record r = m_context.buffer(m_declaration.table);
     for (const FieldBinding& b : m_bindings)
         b.store(r);
     return r;
@@ -214,14 +214,14 @@ void FormWindow::focusField(int fieldIndex) {
 void FormWindow::pressOk() {
     if (m_request == Request::View)
         return finish(Response::Cancelled); // closes, writes nothing
-    storage::Record& buffer = m_context.buffer(m_spec.table);
+    storage::Record& buffer = m_context.buffer(m_declaration.table);
     buffer = entered();
-    m_context.historyCopy(m_spec.table) = buffer; // before it is checked and written
+    m_context.historyCopy(m_declaration.table) = buffer; // before it is checked and written
     if (m_request == Request::Change && buffer == m_original)
         return finish(Response::Completed); // nothing altered: nothing written
 
-    storage::RelationManager& relation = m_context.relation(m_spec.table);
-    storage::TableManager& table = m_context.table(m_spec.table);
+    storage::RelationManager& relation = m_context.relation(m_declaration.table);
+    storage::TableManager& table = m_context.table(m_declaration.table);
     for (;;) {
         const storage::WriteResult result = m_request == Request::Insert ? relation.insert() : relation.update();
         switch (result) {
@@ -273,7 +273,7 @@ void FormWindow::finish(Response response, bool closeWindow) {
     if (m_finished)
         return;
     m_finished = true;
-    m_context.relation(m_spec.table).close();
+    m_context.relation(m_declaration.table).close();
     ErrorManager::setProcedure(m_context.errorStatus(), m_previousProcedure);
     m_context.response = response;
     if (m_callerFrame)
@@ -297,7 +297,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormWindow::recallHistory(QWidget* control) {
-    const storage::Record& history = m_context.historyCopy(m_spec.table);
+    const storage::Record& history = m_context.historyCopy(m_declaration.table);
     for (const FieldBinding& b : m_bindings)
         if (b.control == control)
             b.load(history);

@@ -3,7 +3,7 @@
 // a list (or another form) for insert, change, delete or view. It runs on
 // its caller's context, keeps the caller disabled while it is open, and
 // hands its answer back through a callback when it closes. A simple form is
-// a FormSpec; richer forms build their own sheet and bind their controls.
+// a FormDeclaration; richer forms build their own sheet and bind their controls.
 
 #include "ui/Procedure.h"
 #include "ui/ThreadContext.h"
@@ -24,7 +24,7 @@ struct FormField {
     int maxChars; // the entry takes no more (and never more bytes than the field holds)
 };
 
-struct FormSpec {
+struct FormDeclaration {
     QString procedure;
     QString caption;
     QSize sizeDu;
@@ -50,8 +50,8 @@ FieldBinding bindLineEdit(storage::Field field, int maxChars, QWidget* parent);
 class FormWindow final : public QWidget {
     Q_OBJECT
 public:
-    // Runs a simple form described by a spec.
-    static void run(ThreadContext& context, const FormSpec& spec, QWidget* caller, FormDone done);
+    // Runs a simple form described by a declaration.
+    static void run(ThreadContext& context, const FormDeclaration& declaration, QWidget* caller, FormDone done);
 
     Request request() const { return m_request; }
     QPushButton* okButton() const { return m_ok; }
@@ -67,7 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FormWindow(ThreadContext& context, const FormSpec& spec, Request request, QWidget* caller, FormDone done,
+    FormWindow(ThreadContext& context, const FormDeclaration& declaration, Request request, QWidget* caller, FormDone done,
                QString previousProcedure);
     void build();
     void loadControls();
@@ -79,7 +79,7 @@ private:
     void recallHistory(QWidget* control);
 
     ThreadContext& m_context;
-    FormSpec m_spec;
+    FormDeclaration m_declaration;
     Request m_request;
     QWidget* m_caller;
     QWidget* m_callerFrame;

@@ -31,22 +31,22 @@ QSettings formats() { return QSettings(QDir::current().filePath(QStringLiteral("
 
 } // namespace
 
-ListWindow* ListWindow::open(ThreadContext& context, ListSpec spec, FormDone closed) {
+ListWindow* ListWindow::open(ThreadContext& context, ListDeclaration declaration, FormDone closed) {
     const QString previous = context.errorStatus().procedure;
-    ErrorManager::setProcedure(context.errorStatus(), spec.procedure);
+    ErrorManager::setProcedure(context.errorStatus(), declaration.procedure);
     const Request mode = context.takeRequest();
-    if (!context.relation(spec.table).open()) {
+    if (!context.relation(declaration.table).open()) {
         ErrorManager::setProcedure(context.errorStatus(), previous);
         return nullptr;
     }
-    auto* window = new ListWindow(context, std::move(spec), mode, std::move(closed));
+    auto* window = new ListWindow(context, std::move(declaration), mode, std::move(closed));
     window->m_previousProcedure = previous;
     return window;
 }
 
-ListWindow::ListWindow(ThreadContext& context, ListSpec spec, Request mode, FormDone closed)
+ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode, FormDone closed)
     : m_context(context)
-    , m_spec(std::move(spec))
+    , m_declaration(std::move(declaration))
     , m_mode(mode)
     , m_closed(std::move(closed))
     // Closing a list opened to select answers cancelled; any other list
@@ -62,20 +62,20 @@ QPushButton* ListWindow::button(const char* objectName) const {
 }
 
 void ListWindow::build() {
-    setObjectName(m_spec.procedure);
-    setWindowTitle(m_spec.caption);
+    setObjectName(m_declaration.procedure);
+    setWindowTitle(m_declaration.caption);
     setFont(dialogFont());
 
-    m_model = new BrowseModel(m_context.table(m_spec.table), m_spec.columns, this);
-    m_model->setKey(m_spec.orders.value(0).key);
+    m_model = new BrowseModel(m_context.table(m_declaration.table), m_declaration.columns, this);
+    m_model->setKey(m_declaration.orders.value(0).key);
     m_list = new BrowseList(m_model, this);
     m_list->setObjectName(QStringLiteral("browseList"));
-    m_list->view()->setAccessibleName(m_spec.caption.trimmed());
-    m_list->view()->setStatusTip(m_spec.listStatus);
+    m_list->view()->setAccessibleName(m_declaration.caption.trimmed());
+    m_list->view()->setStatusTip(m_declaration.listStatus);
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("sortTabBar"));
-    for (const SortOrder& o : m_spec.orders)
+    for (const SortOrder& o : m_declaration.orders)
         m_tabs->addTab(o.tab);
     m_tabs->setDrawBase(true);
     m_tabs->setExpanding(false);
@@ -88,7 +88,7 @@ void ListWindow::build() {
     QPushButton* remove = makeButton(this, QStringLiteral("&Delete"), QStringLiteral("Delete the Record"), "deleteButton");
     QPushButton* close = makeButton(this, QStringLiteral("&Close"), QStringLiteral("Close Window"), "closeButton");
     QPushButton* help = makeButton(this, QStringLiteral("&Help"), QStringLiteral("See Help Window"), "helpButton");
-    select->setVisible(m_spec.selectButton && selecting);
+    select->setVisible(m_declaration.selectButton && selecting);
     view->setVisible(false); // reached by Shift+Enter and the popup menu
     (selecting ? select : change)->setDefault(true);
 
@@ -100,15 +100,15 @@ void ListWindow::build() {
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(help, &QPushButton::clicked, this, [this] {
         if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
-            h->showTopic(m_spec.helpTopic);
+            h->showTopic(m_declaration.helpTopic);
     });
     connect(m_tabs, &QTabBar::currentChanged, this, &ListWindow::changeOrder);
     // A click on a column's header sorts by it, where a sort order starts
     // with that column's field.
     connect(m_list->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const storage::Field field = m_spec.columns.value(column).field;
-        for (int o = 0; o < m_spec.orders.size(); ++o)
-            if (m_spec.orders[o].key.def().components[0].field == field.index)
+        const storage::Field field = m_declaration.columns.value(column).field;
+        for (int o = 0; o < m_declaration.orders.size(); ++o)
+            if (m_declaration.orders[o].key.def().components[0].field == field.index)
                 return m_tabs->setCurrentIndex(o);
     });
     connect(m_list, &BrowseList::highlightChanged, this, &ListWindow::updateButtons);
@@ -126,7 +126,7 @@ void ListWindow::build() {
     m_list->onDoubleClick = [this] { m_mode == Request::Select ? selectRecord() : changeRecord(); };
     m_list->onPopup = [this](const QPoint& at) { showPopup(at); };
     m_list->onLocate = [this](const QString& typed) {
-        const SortOrder& order = m_spec.orders.value(m_order);
+        const SortOrder& order = m_declaration.orders.value(m_order);
         const storage::KeyComponent first = order.key.def().components[0];
         const storage::FieldType type = order.key.table().field(first.field).type;
         if (!order.locator || (type != storage::FieldType::Text && type != storage::FieldType::CString))
@@ -160,12 +160,12 @@ void ListWindow::build() {
         setTabOrder(order[i - 1], order[i]);
 
     QHeaderView* header = m_list->view()->horizontalHeader();
-    for (int c = 0; c < m_spec.columns.size(); ++c)
-        header->resizeSection(c, dialogUnitsAcross(m_spec.columns[c].widthDu + 2));
+    for (int c = 0; c < m_declaration.columns.size(); ++c)
+        header->resizeSection(c, dialogUnitsAcross(m_declaration.columns[c].widthDu + 2));
     m_list->view()->verticalHeader()->setDefaultSectionSize(dialogUnitsDown(10));
     restoreColumns();
 
-    const QSize size = dialogUnitsToPixels(m_spec.sizeDu.width(), m_spec.sizeDu.height());
+    const QSize size = dialogUnitsToPixels(m_declaration.sizeDu.width(), m_declaration.sizeDu.height());
     resize(size);
     setMinimumSize(size);
 
@@ -212,7 +212,7 @@ void ListWindow::viewRecord() {
 void ListWindow::selectRecord() {
     if (!button("selectButton")->isEnabled())
         return;
-    if (!m_context.table(m_spec.table).fetchPosition(m_list->currentPosition()))
+    if (!m_context.table(m_declaration.table).fetchPosition(m_list->currentPosition()))
         return;
     m_answer = Response::Completed;
     close();
@@ -222,7 +222,7 @@ void ListWindow::runForm(Request request) {
     if (m_formOpen)
         return;
     // A list opened to view never opens a form: every request is cancelled.
-    if (m_mode == Request::View || !m_spec.form) {
+    if (m_mode == Request::View || !m_declaration.form) {
         afterForm(request, Response::Cancelled, {m_model->keyAt(m_list->currentRow()), m_list->currentPosition()});
         return;
     }
@@ -231,7 +231,7 @@ void ListWindow::runForm(Request request) {
     Place here{key, position};
     Place next = here;
     if (request != Request::Insert) {
-        if (!m_context.table(m_spec.table).fetchPosition(position)) {
+        if (!m_context.table(m_declaration.table).fetchPosition(position)) {
             m_list->showAt(key, position); // gone meanwhile
             return;
         }
@@ -246,7 +246,7 @@ void ListWindow::runForm(Request request) {
     m_formOpen = true;
     frameWidget()->setEnabled(false);
     QPointer<ListWindow> self(this);
-    m_spec.form(m_context, this, [self, request, here, next](Response response) {
+    m_declaration.form(m_context, this, [self, request, here, next](Response response) {
         if (!self)
             return;
         self->m_formOpen = false;
@@ -260,7 +260,7 @@ void ListWindow::runForm(Request request) {
 // the list is read again around `place`.
 void ListWindow::afterForm(Request request, Response response, const Place& place) {
     if (response == Response::Completed && (request == Request::Insert || request == Request::Change))
-        m_list->showAtPosition(m_context.table(m_spec.table).position());
+        m_list->showAtPosition(m_context.table(m_declaration.table).position());
     else if (place.position)
         m_list->showAt(place.key, place.position);
     else
@@ -290,9 +290,9 @@ std::unique_ptr<QMenu> ListWindow::buildPopup() {
     QMenu* formatsMenu = menu->addMenu(QStringLiteral("List Formats"));
     formatsMenu->addAction(QStringLiteral("&Default Format"), this, [this] {
         QHeaderView* header = m_list->view()->horizontalHeader();
-        for (int c = 0; c < m_spec.columns.size(); ++c) {
+        for (int c = 0; c < m_declaration.columns.size(); ++c) {
             header->moveSection(header->visualIndex(c), c);
-            header->resizeSection(c, dialogUnitsAcross(m_spec.columns[c].widthDu + 2));
+            header->resizeSection(c, dialogUnitsAcross(m_declaration.columns[c].widthDu + 2));
         }
         saveColumns();
     });
@@ -314,12 +314,12 @@ void ListWindow::showPopup(const QPoint& globalPos) {
 }
 
 void ListWindow::changeOrder(int tab) {
-    if (tab < 0 || tab >= m_spec.orders.size() || tab == m_order)
+    if (tab < 0 || tab >= m_declaration.orders.size() || tab == m_order)
         return;
     saveColumns();
     const qint64 current = m_list->currentPosition();
     m_order = tab;
-    m_model->setKey(m_spec.orders[tab].key);
+    m_model->setKey(m_declaration.orders[tab].key);
     restoreColumns();
     if (current)
         m_list->showAtPosition(current);
@@ -329,14 +329,14 @@ void ListWindow::changeOrder(int tab) {
 
 void ListWindow::saveColumns() {
     QSettings s = formats();
-    s.setValue(m_spec.procedure + QStringLiteral("/SortOrder") + QString::number(m_order + 1),
+    s.setValue(m_declaration.procedure + QStringLiteral("/SortOrder") + QString::number(m_order + 1),
                m_list->view()->horizontalHeader()->saveState());
 }
 
 void ListWindow::restoreColumns() {
     const QSettings s = formats();
     const QByteArray state =
-        s.value(m_spec.procedure + QStringLiteral("/SortOrder") + QString::number(m_order + 1)).toByteArray();
+        s.value(m_declaration.procedure + QStringLiteral("/SortOrder") + QString::number(m_order + 1)).toByteArray();
     if (!state.isEmpty())
         m_list->view()->horizontalHeader()->restoreState(state);
 }
@@ -348,7 +348,7 @@ void ListWindow::closeEvent(QCloseEvent* event) {
     }
     saveColumns();
     const Response answer = m_answer;
-    m_context.relation(m_spec.table).close();
+    m_context.relation(m_declaration.table).close();
     ErrorManager::setProcedure(m_context.errorStatus(), m_previousProcedure);
     m_context.response = answer;
     if (m_closed)

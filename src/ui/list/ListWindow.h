@@ -1,7 +1,7 @@
 #pragma once
 // A list window: a table's records in the order of one of its keys, sort
 // tabs, a one-key locator, the action buttons and their keys, the popup
-// menu, and the forms it opens. A concrete list is a ListSpec; this class
+// menu, and the forms it opens. A concrete list is a ListDeclaration; this class
 // does the rest.
 
 #include "ui/Procedure.h"
@@ -27,7 +27,7 @@ struct SortOrder {
     bool locator = true; // a one-key locator on the key's first (text) component
 };
 
-struct ListSpec {
+struct ListDeclaration {
     QString procedure;     // for the error manager and the saved column layouts
     QString caption;
     QSize sizeDu;          // opening size in dialog units (the minimum size too)
@@ -46,7 +46,7 @@ public:
     // The procedure: takes the context's request (select, view or none),
     // opens the table and the window. nullptr when the table cannot be
     // opened (the message has been shown). `closed` gets the list's answer.
-    static ListWindow* open(ThreadContext& context, ListSpec spec, FormDone closed = {});
+    static ListWindow* open(ThreadContext& context, ListDeclaration declaration, FormDone closed = {});
     ~ListWindow() override;
 
     BrowseList* list() const { return m_list; }
@@ -67,7 +67,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    ListWindow(ThreadContext& context, ListSpec spec, Request mode, FormDone closed);
+    ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode, FormDone closed);
     void build();
     void runForm(Request request);
     struct Place {
@@ -84,7 +84,7 @@ private:
     QWidget* frameWidget();
 
     ThreadContext& m_context;
-    ListSpec m_spec;
+    ListDeclaration m_declaration;
     Request m_mode;
     FormDone m_closed;
     Response m_answer;
