@@ -10,8 +10,6 @@
 #include "ui/ThreadContext.h"
 
 #include <QKeyEvent>
-#include <QLayout>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace kelvora::info {
@@ -60,12 +58,6 @@ void InfoWindow::showHelp(const QString& topic) {
             help->showTopic(topic);
 }
 
-bool InfoWindow::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange)
-        fixHostFrame();
-    return QWidget::event(event);
-}
-
 void InfoWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier &&
         !m_helpTopic.isEmpty()) {
@@ -73,17 +65,6 @@ void InfoWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-// An MDI frame around the window would otherwise still resize and maximise.
-void InfoWindow::fixHostFrame() {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame)
-        return;
-    frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    if (frame->layout())
-        frame->layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace kelvora::info

@@ -43,11 +43,9 @@ protected:
     static void openAddress(const QString& address);
     static void showHelp(const QString& topic);
 
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void fixHostFrame();
 
     ui::ThreadContext& m_context;
     QString m_helpTopic;

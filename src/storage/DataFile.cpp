@@ -183,7 +183,7 @@ int DataFile::openConnection(const TableDef& forTable) {
     sqlite3_busy_timeout(m_db.handle(), m_config.lockWaitMs);
 
     QString problem;
-    rc = identify(forTable, &problem);
+    rc = identify(&problem);
     if (rc != SQLITE_OK && m_readOnly && (rc & 0xff) == SQLITE_CANTOPEN) {
         // A read-only folder cannot hold the shared-memory file that WAL
         // readers need; nothing can change the file there, so read it as
@@ -192,7 +192,7 @@ int DataFile::openConnection(const TableDef& forTable) {
         url.setQuery(QStringLiteral("mode=ro&immutable=1"));
         rc = m_db.open(url.toString(QUrl::FullyEncoded), true);
         if (rc == SQLITE_OK)
-            rc = identify(forTable, &problem);
+            rc = identify(&problem);
     }
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         return rc;
@@ -206,8 +206,7 @@ int DataFile::openConnection(const TableDef& forTable) {
 
 // Makes sure the file is one of ours (or empty) at a version this release
 // knows; a new file is put in WAL mode.
-int DataFile::identify(const TableDef& forTable, QString* problem) {
-    Q_UNUSED(forTable);
+int DataFile::identify(QString* problem) {
     Statement st(m_db.handle(), "SELECT (SELECT application_id FROM pragma_application_id), "
                                 "(SELECT user_version FROM pragma_user_version), "
                                 "(SELECT count(*) FROM sqlite_master)");

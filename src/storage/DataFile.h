@@ -55,7 +55,7 @@ public:
 
 private:
     int openConnection(const TableDef& forTable);
-    int identify(const TableDef& forTable, QString* problem);
+    int identify(QString* problem);
     bool checkKeysOnce(const TableDef& forTable);
     bool rebuildByCopy(QString* error);
     void report(int number, const TableDef& table, const QString& errorText, int code = 0);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ThreadContext.h"
 
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -37,6 +38,14 @@ void WindowHost::show(QWidget* window) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // A window that closes itself takes its frame with it.
         QObject::connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close);
+        // A window of fixed size keeps it inside the frame too: no resizing
+        // and no maximising.
+        if (window->minimumSize() == window->maximumSize()) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+            if (sub->layout())
+                sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        }
         sub->setWindowIcon(window->windowIcon());
         sub->show();
         window->show();
