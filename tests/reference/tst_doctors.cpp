@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -441,6 +442,22 @@ private slots:
         const QStringList shown = rows();
         const int first = int(names.indexOf(shown.first()));
         QCOMPARE(shown, names.mid(first, shown.size()));
+
+        // The scroll bar: its ends, and a thumb let go half-way lands near
+        // the middle although every name begins with "Doctor ".
+        QScrollBar* bar = m_list->list()->scrollBar();
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(rows().last(), names.last());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(rows().first(), names.first());
+        QTRY_COMPARE(bar->value(), 0);
+        bar->setSliderDown(true);
+        bar->setValue(bar->maximum() / 2);
+        bar->setSliderDown(false);
+        const int middle = int(names.indexOf(rows().first()));
+        QVERIFY2(middle > 100 && middle < 200, qPrintable(rows().first()));
+        QTRY_VERIFY(std::abs(bar->value() - bar->maximum() / 2) < bar->maximum() / 10);
     }
 
     void columnWidthsAreKeptBetweenRuns() {

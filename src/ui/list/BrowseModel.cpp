@@ -10,26 +10,28 @@ namespace kelvora::ui {
 namespace {
 
 // A key value as a number, for judging how far through the table it lies:
-// numbers as they are, text by its first three characters.
-double scalar(const QVariant& v) {
+// numbers as they are, text by its first three characters after the prefix
+// that the first and last keys share (doctors' names that all begin with
+// "Dr " still spread over the whole range).
+double scalar(const QVariant& v, qsizetype skip) {
     if (v.typeId() != QMetaType::QString)
         return v.toDouble();
     const QString s = v.toString();
     double value = 0;
     double scale = 1;
-    for (int i = 0; i < 3; ++i) {
+    for (qsizetype i = skip; i < skip + 3; ++i) {
         scale /= 65536.0;
         value += (i < s.size() ? s.at(i).unicode() : 0) * scale;
     }
     return value;
 }
 
-QVariant fromScalar(const QVariant& like, double value) {
+QVariant fromScalar(const QVariant& like, double value, const QString& prefix) {
     if (like.typeId() == QMetaType::Double)
         return value;
     if (like.typeId() != QMetaType::QString)
         return qint64(std::llround(value));
-    QString s;
+    QString s = prefix;
     for (int i = 0; i < 2; ++i) {
         value *= 65536.0;
         const double c = std::floor(value);
@@ -39,6 +41,17 @@ QVariant fromScalar(const QVariant& like, double value) {
         value -= c;
     }
     return s;
+}
+
+QString sharedPrefix(const QVariant& a, const QVariant& b) {
+    if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)
+        return {};
+    const QString x = a.toString();
+    const QString y = b.toString();
+    qsizetype n = 0;
+    while (n < x.size() && n < y.size() && x.at(n) == y.at(n))
+        ++n;
+    return x.left(n);
 }
 
 } // namespace
@@ -224,9 +237,10 @@ double BrowseModel::approximateFraction() {
     const auto last = edgeKey(true);
     if (!first || !last || first->isEmpty())
         return 0.5;
-    const double a = scalar(first->front());
-    const double b = scalar(last->front());
-    const double here = scalar(m_rows.front().key.value(0));
+    const qsizetype skip = sharedPrefix(first->front(), last->front()).size();
+    const double a = scalar(first->front(), skip);
+    const double b = scalar(last->front(), skip);
+    const double here = scalar(m_rows.front().key.value(0), skip);
     if (a == b)
         return 0.5;
     return std::clamp((here - a) / (b - a), 0.0, 1.0);
@@ -241,9 +255,10 @@ void BrowseModel::fillAtFraction(double fraction) {
     const auto last = edgeKey(true);
     if (!first || !last || first->isEmpty())
         return fillFromStart();
-    const double a = scalar(first->front());
-    const double b = scalar(last->front());
-    fillFrom({fromScalar(first->front(), a + fraction * (b - a))});
+    const QString prefix = sharedPrefix(first->front(), last->front());
+    const double a = scalar(first->front(), prefix.size());
+    const double b = scalar(last->front(), prefix.size());
+    fillFrom({fromScalar(first->front(), a + fraction * (b - a), prefix)});
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
