@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -210,6 +211,37 @@ private slots:
             m_presenter->answerNext(ui::Answer::Yes); // for the close that ends the run
         });
         QCOMPARE(m_presenter->numbers(), (QList<int>{10, 10}));
+    }
+
+    // Cut, copy and paste from the menu act on the focused control.
+    void editMenuActsOnTheFocusedControl() {
+        test::TempWorkDir dir;
+        Outside outside;
+        run(outside, {}, [&](app::MainFrame& frame) {
+            reference::startBrowseDoctors();
+            auto* list = qobject_cast<ui::ListWindow*>(frame.mdiArea()->subWindowList().value(0)->widget());
+            list->insertRecord();
+            auto* form = qobject_cast<ui::FormWindow*>(frame.mdiArea()->subWindowList().value(1)->widget());
+            auto* name = form->findChild<QLineEdit*>(QStringLiteral("doctorsNameEdit"));
+            auto* phone = form->findChild<QLineEdit*>(QStringLiteral("phoneNumberEdit"));
+            name->setText(QStringLiteral("Dr Copy"));
+            name->setFocus();
+            QTRY_VERIFY(name->hasFocus());
+            name->selectAll();
+            frame.action(QStringLiteral("&Edit"), QStringLiteral("Cu&t"))->trigger();
+            QCOMPARE(name->text(), QString());
+            phone->setFocus();
+            QTRY_VERIFY(phone->hasFocus());
+            frame.action(QStringLiteral("&Edit"), QStringLiteral("&Paste"))->trigger();
+            QCOMPARE(phone->text(), QStringLiteral("Dr Copy"));
+            phone->selectAll();
+            frame.action(QStringLiteral("&Edit"), QStringLiteral("&Copy"))->trigger();
+            name->setFocus();
+            QTRY_VERIFY(name->hasFocus());
+            frame.action(QStringLiteral("&Edit"), QStringLiteral("&Paste"))->trigger();
+            QCOMPARE(name->text(), QStringLiteral("Dr Copy"));
+            m_presenter->answerNext(ui::Answer::Yes); // the form has changes when the run closes it
+        });
     }
 
     // Each "start" opens its window inside the frame and returns at once;
