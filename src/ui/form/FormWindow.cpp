@@ -114,7 +114,6 @@ FormWindow::FormWindow(ThreadContext& context, const FormDeclaration& declaratio
     , m_declaration(declaration)
     , m_request(request)
     , m_caller(caller)
-    , m_callerFrame(nullptr)
     , m_done(std::move(done))
     , m_previousProcedure(std::move(previousProcedure))
     , m_original(context.buffer(declaration.table)) {

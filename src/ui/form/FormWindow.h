@@ -8,6 +8,7 @@
 #include "ui/Procedure.h"
 #include "ui/ThreadContext.h"
 
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -82,7 +83,7 @@ private:
     FormDeclaration m_declaration;
     Request m_request;
     QWidget* m_caller;
-    QWidget* m_callerFrame;
+    QPointer<QWidget> m_callerFrame; // the caller may go first when the program closes
     FormDone m_done;
     QString m_previousProcedure;
     storage::Record m_original; // the record as the form opened (or last re-read) it
