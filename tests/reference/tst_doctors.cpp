@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -467,6 +468,26 @@ private slots:
         delete m_list;
         QVERIFY(openList());
         QCOMPARE(view()->horizontalHeader()->sectionSize(0), 222);
+    }
+
+    // Right-click: the row under the pointer is highlighted first, then the
+    // popup's entry presses its button.
+    void thePopupActsOnTheRowUnderThePointer() {
+        addDoctors({QStringLiteral("Adams"), QStringLiteral("Baker"), QStringLiteral("Cole")});
+        QVERIFY(openList());
+        const QPoint onCole = view()->visualRect(view()->model()->index(2, 0)).center();
+        QTest::mousePress(view()->viewport(), Qt::RightButton, {}, onCole);
+        QTest::mouseRelease(view()->viewport(), Qt::RightButton, {}, onCole);
+        QCOMPARE(highlighted(), QStringLiteral("Cole"));
+        QMenu* popup = nullptr;
+        QTRY_VERIFY((popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        for (QAction* a : popup->actions())
+            if (a->text() == QStringLiteral("&Change"))
+                a->trigger();
+        popup->close();
+        ui::FormWindow* form = openForm();
+        QVERIFY(form);
+        QCOMPARE(edit(form, "doctorsNameEdit")->text(), QStringLiteral("Cole"));
     }
 
     void helpButtonsOpenTheirTopics() {

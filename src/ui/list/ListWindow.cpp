@@ -308,9 +308,11 @@ QStringList ListWindow::popupEntries() {
     return entries;
 }
 
+// Shown without a nested event loop; the menu deletes itself when it closes.
 void ListWindow::showPopup(const QPoint& globalPos) {
-    const auto menu = buildPopup();
-    menu->exec(globalPos);
+    QMenu* menu = buildPopup().release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void ListWindow::changeOrder(int tab) {
