@@ -18,7 +18,9 @@ namespace kelvora::app {
 int runKelvora(StartupParts parts) {
     ui::AppState state; // personname and DISCLAIMER start blank
     ui::ErrorManager& errors = state.errors();
-    errors.setPresenter(parts.presenter ? parts.presenter : std::make_shared<ui::MessageBoxPresenter>());
+    const std::shared_ptr<ui::MessagePresenter> presenter =
+        parts.presenter ? parts.presenter : std::make_shared<ui::MessageBoxPresenter>();
+    errors.setPresenter(presenter);
     if (parts.fatalHandler) {
         auto handler = parts.fatalHandler;
         errors.setFatalHandler([handler](const ui::ShownMessage& m) { handler(m.number); });
@@ -28,7 +30,7 @@ int runKelvora(StartupParts parts) {
     auto mainContext = std::make_unique<ui::ThreadContext>(errors);
 
     state.setHelpFile(QStringLiteral("profile"));
-    state.setHelp(parts.help ? std::move(parts.help) : std::make_unique<ui::QtHelp>());
+    state.setHelp(parts.help ? std::move(parts.help) : std::make_unique<ui::QtHelp>(QString(), presenter));
     state.setShell(parts.shell ? std::move(parts.shell) : platform::makeSystemShell());
     state.setClipboard(parts.clipboard ? std::move(parts.clipboard) : platform::makeSystemClipboard());
     state.setSettings(parts.settings ? std::move(parts.settings) : std::make_unique<platform::QtSettingsStore>());

@@ -100,6 +100,7 @@ bool KeyReader::next() { return read(false); }
 bool KeyReader::previous() { return read(true); }
 
 bool KeyReader::read(bool backward) {
+    m_failed = false;
     if (m_positions.empty() || m_pageBackward != backward || m_next >= m_positions.size()) {
         if (!fill(backward))
             return false;
@@ -213,6 +214,7 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
     if (!st.isValid()) {
         st = Statement(m_table.file()->db().handle(), stageSql(backward, whole ? nullptr : &stage));
         if (!st.isValid()) {
+            m_failed = true;
             m_table.reportRead(m_table.file()->db().lastErrorText(), m_table.file()->db().lastErrorCode());
             return false;
         }
@@ -244,6 +246,7 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
             m_memos.push_back(st.text(2));
     }
     if (rc != SQLITE_DONE) {
+        m_failed = true;
         m_table.reportRead(m_table.file()->db().lastErrorText(), m_table.file()->db().lastErrorCode());
         st.reset();
         return false;

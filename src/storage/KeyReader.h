@@ -45,6 +45,9 @@ public:
 
     bool next();
     bool previous();
+    // True when the last next() or previous() returned false because the
+    // driver failed (the message has been shown), not at the end of the key.
+    bool failed() const { return m_failed; }
 
 private:
     enum class Mode { Start, End, Before, After };
@@ -77,6 +80,7 @@ private:
     std::size_t m_next = 0;
     bool m_pageBackward = false;
     int m_pageSize = FirstPage;
+    bool m_failed = false;
 };
 
 } // namespace kelvora::storage

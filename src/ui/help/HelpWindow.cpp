@@ -47,6 +47,9 @@ HelpWindow::HelpWindow(QHelpEngine& engine, QWidget* parent)
     , m_engine(engine) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(tr("Kelvora Help"));
+    // Help is beside the program, not part of it: it must not keep the
+    // program running once the frame has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     m_browser = new HelpBrowser(engine, this);
     m_browser->setObjectName(QStringLiteral("pageBrowser"));

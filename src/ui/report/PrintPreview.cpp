@@ -253,7 +253,10 @@ void PrintPreview::print() {
             if (!self || !device)
                 return;
             self->m_printed = paintPages(self->m_pages, self->m_chosen, *device);
-            closeWindowFrame(self);
+            // A printout that failed must not look like one that went out:
+            // the preview stays, so the pages can be printed again or saved.
+            if (self->m_printed)
+                closeWindowFrame(self);
         });
 }
 

@@ -61,7 +61,13 @@ bool RecordWalk::inRange() const {
 }
 
 RecordWalk::Step RecordWalk::next() {
-    if (m_ended || !m_reader.next() || !inRange()) {
+    if (m_ended)
+        return Step::End;
+    if (!m_reader.next()) {
+        m_ended = true;
+        return m_reader.failed() ? Step::Failed : Step::End; // a failed read is not the end of the table
+    }
+    if (!inRange()) {
         m_ended = true;
         return Step::End;
     }

@@ -17,7 +17,7 @@ namespace kelvora::ui::report {
 
 class RecordWalk final {
 public:
-    enum class Step { Accepted, Skipped, End };
+    enum class Step { Accepted, Skipped, End, Failed };
 
     RecordWalk(storage::TableManager& table, storage::Key key);
 

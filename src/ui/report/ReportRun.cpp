@@ -89,8 +89,14 @@ ReportRun::~ReportRun() {
 bool ReportRun::readOne() {
     if (m_cancelled)
         return false;
-    switch (m_walk->next()) {
+    const RecordWalk::Step step = m_walk->next();
+    if (m_cancelled || !m_writer)
+        return false;
+    switch (step) {
     case RecordWalk::Step::End:
+        return false;
+    case RecordWalk::Step::Failed:
+        m_failed = true; // already told; the partial report is not shown as if complete
         return false;
     case RecordWalk::Step::Skipped:
         return true;
@@ -106,15 +112,28 @@ bool ReportRun::readOne() {
 }
 
 bool ReportRun::tick() {
-    if (m_outcome != Outcome::Running || m_cancelled || !m_writer)
+    // A message box shown during a tick runs an event loop of its own: the
+    // timer must not start another tick inside this one.
+    if (m_inTick || m_outcome != Outcome::Running || m_cancelled || !m_writer)
         return false;
+    m_inTick = true;
+    m_timer.stop();
     const bool more = m_slicer.tick([this] { return readOne(); });
-    if (m_cancelled)
+    m_inTick = false;
+    if (m_cancelled || m_outcome != Outcome::Running)
         return false;
     m_window->setPercent(m_walk->percent());
-    if (!more)
+    if (m_failed) {
+        m_writer.reset();
+        end(Outcome::Failed);
+        return false;
+    }
+    if (!more) {
         walkEnded();
-    return more;
+        return false;
+    }
+    m_timer.start();
+    return true;
 }
 
 void ReportRun::cancel() {

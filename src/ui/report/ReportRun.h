@@ -92,6 +92,8 @@ private:
     qint64 m_accepted = 0;
     Outcome m_outcome = Outcome::Running;
     bool m_cancelled = false;
+    bool m_inTick = false;
+    bool m_failed = false;
     bool m_released = false;
     bool m_busy = false;
 };

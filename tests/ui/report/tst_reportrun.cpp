@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace kelvora;
 using namespace kelvora::ui::report;
 using storage::TableId;
@@ -210,6 +212,34 @@ private slots:
         QCOMPARE(previewsOpen(), 0);
         QTRY_VERIFY(!window);
         QCOMPARE(f.context->relation(TableId::Doctors).openCount(), 0);
+    }
+
+    // A record that cannot be read mid-walk: message 1 has been shown, and the
+    // report ends without a preview rather than passing off part of it as all.
+    void aReadErrorEndsTheRunWithoutAPreview() {
+        Fixture f;
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names << QStringLiteral("Dr %1").arg(i, 2, 10, QLatin1Char('0'));
+        f.addDoctors(names);
+        ReportRunOptions o = f.options();
+        o.onRecord = [clock = f.clock](ReportWriter& w) {
+            clock->advance(60);
+            w.printDetail();
+        };
+        QPointer<ProgressWindow> window = f.start(o);
+        ReportRun* run = ReportRun::of(window);
+        QSignalSpy finished(run, &ReportRun::finished);
+        QVERIFY(run->tick());
+        sqlite3* other = nullptr;
+        sqlite3_open(qPrintable(f.dir.filePath(QStringLiteral("support.db"))), &other);
+        QCOMPARE(sqlite3_exec(other, "DROP TABLE doctors", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        Fixture::runToEnd(run);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).value<ReportRun::Outcome>(), ReportRun::Outcome::Failed);
+        QCOMPARE(f.presenter->numbers(), QList<int>{1});
+        QCOMPARE(previewsOpen(), 0);
     }
 
     void theFilterReadsPersonnameLive() {
