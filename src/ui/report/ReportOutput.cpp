@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -59,17 +60,24 @@ bool paintPages(const DisplayList& list, const QList<int>& pages, QPagedPaintDev
     return painter.end();
 }
 
+// Written beside the target and put in its place only when complete, so a
+// failure never leaves a cut-off file where a good one was.
 bool writePdf(const DisplayList& list, const QList<int>& pages, const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     {
-        QPdfWriter writer(fileName);
+        QPdfWriter writer(&file);
         writer.setPageSize(paperOf(list));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(list.title);
         writer.setCreator(QStringLiteral("Kelvora"));
-        if (!paintPages(list, pages, writer))
+        if (!paintPages(list, pages, writer)) {
+            file.cancelWriting();
             return false;
+        }
     }
-    return QFileInfo(fileName).size() > 0;
+    return file.size() > 0 && file.commit();
 }
 
 QImage renderPage(const DisplayList& list, int page, int dpi) {

@@ -114,6 +114,18 @@ void SelectOutputDialog::accept() {
     }
     if (QFileInfo(name).suffix().isEmpty())
         name += QLatin1Char('.') + extensionOf(output());
+    // An existing file is replaced only after a second OK on the same name.
+    const QFileInfo target(name);
+    const QString firstFile = output() == Output::Pdf
+                                  ? name
+                                  : target.path() + QLatin1Char('/') + target.completeBaseName() + QStringLiteral("-1.png");
+    if (QFileInfo::exists(firstFile) && m_confirmedReplace != name) {
+        m_confirmedReplace = name;
+        m_refusal->setText(QDir::toNativeSeparators(firstFile) +
+                           QStringLiteral(" already exists. Press OK again to replace it."));
+        m_file->setFocus();
+        return;
+    }
     if (!m_writer || !m_writer(output(), name)) {
         m_refusal->setText(QStringLiteral("Could not write ") + QDir::toNativeSeparators(name) +
                            QLatin1Char('.'));

@@ -38,6 +38,7 @@ private:
     QListWidget* m_outputs;
     QLineEdit* m_file;
     QLabel* m_refusal;
+    QString m_confirmedReplace; // the name the user agreed to replace
 };
 
 } // namespace kelvora::ui::report

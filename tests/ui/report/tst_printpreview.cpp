@@ -436,13 +436,35 @@ private slots:
         trigger(preview, "saveAsAction");
         auto* dialog = openDialog<SelectOutputDialog>(preview);
         dialog->setFileName(f.dir.filePath(QStringLiteral("no/such/folder/out.pdf")));
-        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         click(dialog, "okButton");
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("refusalLabel"))
                     ->text()
                     .startsWith(QStringLiteral("Could not write")));
         click(dialog, "cancelButton");
+        preview->close();
+    }
+
+    // An existing file is replaced only after a second OK on the same name.
+    void saveAsAsksBeforeReplacingAFile() {
+        Fixture f;
+        const QString target = f.dir.filePath(QStringLiteral("kept.pdf"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older report");
+        }
+        QPointer<PrintPreview> preview = f.open(2);
+        trigger(preview, "saveAsAction");
+        auto* dialog = openDialog<SelectOutputDialog>(preview);
+        dialog->setFileName(target);
+        click(dialog, "okButton");
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("refusalLabel"))->text().contains(QStringLiteral("already exists")));
+        QCOMPARE(QFileInfo(target).size(), qint64(15));
+        click(dialog, "okButton");
+        QTRY_VERIFY(!preview->findChild<SelectOutputDialog*>());
+        QCOMPARE(test::pdfPages(target).size(), 2);
         preview->close();
     }
 
