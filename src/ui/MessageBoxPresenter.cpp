@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace kelvora::ui {
 namespace {
@@ -51,10 +52,13 @@ std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const ShownMessage& me
 }
 
 Answer MessageBoxPresenter::present(const ShownMessage& message) {
-    const auto box = makeBox(message, QApplication::activeWindow());
+    // The window the box belongs to may go while the box is up (it would
+    // take the box with it), so the box is watched, not owned, during exec().
+    QPointer<QMessageBox> box = makeBox(message, QApplication::activeWindow()).release();
     box->exec();
+    const std::unique_ptr<QMessageBox> owned(box.data());
     for (Answer answer : message.buttons) {
-        if (box->clickedButton() == box->button(toButton(answer)))
+        if (box && box->clickedButton() == box->button(toButton(answer)))
             return answer;
     }
     // Closed without a button: take the most cautious one, never "go on".
