@@ -55,6 +55,14 @@ void WindowHost::show(QWidget* window) {
     }
 }
 
+QWidget* WindowHost::frameOf(QWidget* window) {
+    if (!window)
+        return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
 void WindowHost::activate(QWidget* window) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (sub && sub->mdiArea())

@@ -35,6 +35,9 @@ public:
     static void show(QWidget* window);
     // Makes the window the active one (inside the frame or on its own).
     static void activate(QWidget* window);
+    // What moves, is enabled and closes with the window: its MDI sub-window
+    // inside the frame, or the window itself.
+    static QWidget* frameOf(QWidget* window);
 };
 
 // Runs a procedure on a new context. The procedure opens its window and

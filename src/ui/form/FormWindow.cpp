@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QValidator>
@@ -118,8 +117,7 @@ FormWindow::FormWindow(ThreadContext& context, const FormDeclaration& declaratio
     , m_previousProcedure(std::move(previousProcedure))
     , m_original(context.buffer(declaration.table)) {
     if (m_caller) {
-        auto* sub = qobject_cast<QMdiSubWindow*>(m_caller->parentWidget());
-        m_callerFrame = sub ? static_cast<QWidget*>(sub) : m_caller;
+        m_callerFrame = WindowHost::frameOf(m_caller);
         m_callerFrame->setEnabled(false);
     }
     build();

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -176,12 +175,6 @@ void ListWindow::build() {
     m_list->view()->setFocus();
 }
 
-QWidget* ListWindow::frameWidget() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        return sub;
-    return this;
-}
-
 void ListWindow::updateButtons() {
     const bool rows = !m_model->isEmpty();
     const bool writable = m_mode != Request::View;
@@ -244,13 +237,13 @@ void ListWindow::runForm(Request request) {
     }
     m_context.request = request;
     m_formOpen = true;
-    frameWidget()->setEnabled(false);
+    WindowHost::frameOf(this)->setEnabled(false);
     QPointer<ListWindow> self(this);
     m_declaration.form(m_context, this, [self, request, here, next](Response response) {
         if (!self)
             return;
         self->m_formOpen = false;
-        self->frameWidget()->setEnabled(true);
+        WindowHost::frameOf(self)->setEnabled(true);
         const bool deleted = request == Request::Delete && response == Response::Completed;
         self->afterForm(request, response, deleted ? next : here);
     });

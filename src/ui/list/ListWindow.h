@@ -81,7 +81,6 @@ private:
     void changeOrder(int tab);
     void saveColumns();
     void restoreColumns();
-    QWidget* frameWidget();
 
     ThreadContext& m_context;
     ListDeclaration m_declaration;

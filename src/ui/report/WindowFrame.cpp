@@ -1,16 +1,12 @@
 #include "ui/report/WindowFrame.h"
 
-#include <QMdiSubWindow>
+#include "ui/Procedure.h"
+
+#include <QWidget>
 
 namespace kelvora::ui::report {
 
-QWidget* windowFrame(QWidget* window) {
-    if (!window)
-        return nullptr;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        return sub;
-    return window;
-}
+QWidget* windowFrame(QWidget* window) { return WindowHost::frameOf(window); }
 
 void closeWindowFrame(QWidget* window) {
     if (QWidget* frame = windowFrame(window))
