@@ -236,14 +236,12 @@ void ListWindow::runForm(Request request) {
         }
     }
     m_context.request = request;
-    m_formOpen = true;
-    WindowHost::frameOf(this)->setEnabled(false);
+    m_formOpen = true; // the form keeps this window disabled while it is open
     QPointer<ListWindow> self(this);
     m_declaration.form(m_context, this, [self, request, here, next](Response response) {
         if (!self)
             return;
         self->m_formOpen = false;
-        WindowHost::frameOf(self)->setEnabled(true);
         const bool deleted = request == Request::Delete && response == Response::Completed;
         self->afterForm(request, response, deleted ? next : here);
     });
