@@ -29,15 +29,12 @@ TableManager::~TableManager() {
         close();
 }
 
-// Nothing to finish beyond what the layout declares; kept as the one place
-// where a table's first use on a context would set itself up.
-void TableManager::configure() { m_configured = true; }
-
 bool TableManager::open() {
     if (m_file)
         return true;
-    if (!m_configured)
-        configure();
+    // Everything else a table needs (keys, create-when-missing, the lock
+    // wait) comes from its layout and the context's storage settings, read
+    // here on its first open.
     DataFile* f = m_owner.acquireFile(m_def);
     if (!f)
         return false;

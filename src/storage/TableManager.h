@@ -71,7 +71,6 @@ public:
     void reportRead(const QString& errorText, int code);
 
 private:
-    void configure();
     void reportWrite(int number);
     Statement& byPosition();
     bool storedRowEquals(const Record& asRead, bool* exists);
@@ -81,7 +80,6 @@ private:
     TableSet& m_owner;
     Reporter& m_reporter;
     DataFile* m_file = nullptr;
-    bool m_configured = false;
     // The record as it was last read or written, to refuse updates over a
     // record that someone else changed meanwhile.
     qint64 m_position = 0;
