@@ -105,9 +105,9 @@ bool KeyReader::read(bool backward) {
         if (!fill(backward))
             return false;
     }
-    const int size = m_table.def().recordSize;
     const qint64 position = m_positions[m_next];
-    m_table.loadRow(position, m_recs.constData() + qsizetype(m_next) * size, size,
+    const qsizetype start = m_next ? m_recEnds[m_next - 1] : 0;
+    m_table.loadRow(position, m_recs.constData() + start, int(m_recEnds[m_next] - start),
                     m_memos.empty() ? QString() : m_memos[m_next]);
     ++m_next;
     remember(position);
@@ -128,6 +128,7 @@ void KeyReader::remember(qint64 position) {
 // range, so every query is a seek.
 bool KeyReader::fill(bool backward) {
     m_recs.clear();
+    m_recEnds.clear();
     m_positions.clear();
     m_memos.clear();
     m_next = 0;
@@ -238,10 +239,10 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
         m_positions.push_back(st.int64(0));
         int n = 0;
         const char* bytes = st.blob(1, &n);
-        const int used = std::min(n, size);
-        m_recs.append(bytes, used);
-        if (used < size)
-            m_recs.append(size - used, '\0');
+        // As stored: a record of the wrong length is the buffer's to pad or cut.
+        if (bytes && n > 0)
+            m_recs.append(bytes, std::min(n, size));
+        m_recEnds.push_back(m_recs.size());
         if (t.hasMemo())
             m_memos.push_back(st.text(2));
     }

@@ -74,7 +74,8 @@ private:
     bool m_anchorHasPosition = false;
 
     // The page being handed out, and its direction.
-    QByteArray m_recs;
+    QByteArray m_recs;                // the records end to end
+    std::vector<qsizetype> m_recEnds; // where each ends in m_recs
     std::vector<qint64> m_positions;
     std::vector<QString> m_memos;
     std::size_t m_next = 0;

@@ -3,6 +3,7 @@
 #include "Codec.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -176,6 +177,14 @@ bool Record::keyIsBlank(const KeyDef& key) const {
             return false;
     }
     return true;
+}
+
+void Record::load(const char* bytes, int size, const QString& memo) {
+    clear();
+    const int n = bytes ? std::clamp(size, 0, int(m_bytes.size())) : 0;
+    if (n > 0)
+        std::memcpy(m_bytes.data(), bytes, std::size_t(n));
+    setMemo(memo);
 }
 
 void Record::setBytes(const QByteArray& bytes) {

@@ -43,6 +43,11 @@ public:
     // has no entry in that key.
     bool keyIsBlank(const KeyDef& key) const;
 
+    // A record as stored: bytes beyond the record size are cut, missing ones
+    // read as blank, a memo over its limit is cut; nothing is read from a
+    // null `bytes` (an empty blob).
+    void load(const char* bytes, int size, const QString& memo);
+
     const QByteArray& bytes() const { return m_bytes; }
     void setBytes(const QByteArray& bytes); // must be exactly the record size
     char* data() { return m_bytes.data(); }

@@ -22,8 +22,8 @@ public:
 
     TableManager& table() { return m_table; }
     WriteResult insert() { return m_table.insert(); }
-    WriteResult update() { return m_table.update(); }
-    WriteResult remove() { return m_table.remove(); }
+    WriteResult update(const RowSnapshot& asRead) { return m_table.update(asRead); }
+    WriteResult remove(const RowSnapshot& asRead) { return m_table.remove(asRead); }
 
 private:
     TableManager& m_table;

@@ -69,15 +69,11 @@ void TableManager::prime() {
     if (m_def.id == TableId::Prescripts)
         m_buffer.setText(Field{TableId::Prescripts, 19}, QStringLiteral("Y")); // PRE:ACTIVE
     m_position = 0;
+    m_asRead = m_buffer;
 }
 
 void TableManager::loadRow(qint64 position, const char* bytes, int size, const QString& memo) {
-    char* dst = m_buffer.data();
-    const int n = std::min(size, m_def.recordSize);
-    std::memcpy(dst, bytes, std::size_t(n));
-    if (n < m_def.recordSize)
-        std::memset(dst + n, 0, std::size_t(m_def.recordSize - n));
-    m_buffer.setMemo(memo);
+    m_buffer.load(bytes, size, memo);
     m_position = position;
     m_asRead = m_buffer;
 }
@@ -231,23 +227,27 @@ WriteResult TableManager::insert() {
     return r;
 }
 
-bool TableManager::storedRowEquals(const Record& asRead, bool* exists) {
+// The stored record is compared as it would be read, so that a damaged
+// record (cut short, too long, a memo over its limit) is not a conflict: it
+// reads padded or cut, and saving it repairs it.
+TableManager::Stored TableManager::compareStored(const RowSnapshot& asRead) {
     Statement& st = byPosition();
-    st.bind(1, m_position);
-    *exists = st.step() == SQLITE_ROW;
-    bool equal = false;
-    if (*exists) {
+    st.bind(1, asRead.position);
+    const int rc = st.step();
+    Stored result = rc == SQLITE_DONE ? Stored::Gone : Stored::Failed;
+    if (rc == SQLITE_ROW) {
         int size = 0;
         const char* bytes = st.blob(0, &size);
-        equal = size == asRead.bytes().size() && std::memcmp(bytes, asRead.bytes().constData(), std::size_t(size)) == 0 &&
-                (!m_def.hasMemo() || st.text(1) == asRead.memo());
+        Record stored(m_def.id);
+        stored.load(bytes, size, m_def.hasMemo() ? st.text(1) : QString());
+        result = stored == asRead.record ? Stored::Same : Stored::Changed;
     }
     st.reset();
-    return equal;
+    return result;
 }
 
-WriteResult TableManager::update() {
-    if (!m_file || m_position == 0) {
+WriteResult TableManager::update(const RowSnapshot& asRead) {
+    if (!m_file || asRead.position == 0) {
         reportWrite(msg::RecordNotUpdated);
         return WriteResult::Failed;
     }
@@ -256,9 +256,15 @@ WriteResult TableManager::update() {
     const WriteResult r = transact(
         m_file,
         [&] {
-            bool exists = false;
-            if (!storedRowEquals(m_asRead, &exists))
+            switch (compareStored(asRead)) {
+            case Stored::Same:
+                break;
+            case Stored::Changed:
+            case Stored::Gone:
                 return WriteResult::Conflict;
+            case Stored::Failed:
+                return WriteResult::Failed;
+            }
             Statement& st = statement(UpdateSql).statement;
             if (!st.isValid())
                 st = Statement(m_file->db().handle(), schema::updateRow(m_def));
@@ -266,25 +272,37 @@ WriteResult TableManager::update() {
                 return WriteResult::Failed;
             st.reset();
             const int next = schema::bindRow(st, m_buffer, 1);
-            st.bind(next, m_position);
+            st.bind(next, asRead.position);
             const int rc = st.step();
             st.reset();
             return rc == SQLITE_DONE ? WriteResult::Done : WriteResult::Failed;
         },
         [&] { reportWrite(msg::RecordNotUpdated); });
-    if (r == WriteResult::Done)
+    if (r == WriteResult::Done) {
+        m_position = asRead.position;
         m_asRead = m_buffer;
+    }
     return r;
 }
 
-WriteResult TableManager::remove() {
-    if (!m_file || m_position == 0) {
+WriteResult TableManager::remove(const RowSnapshot& asRead) {
+    if (!m_file || asRead.position == 0) {
         reportWrite(msg::RecordNotDeleted);
         return WriteResult::Failed;
     }
     const WriteResult r = transact(
         m_file,
         [&] {
+            switch (compareStored(asRead)) {
+            case Stored::Same:
+                break;
+            case Stored::Gone:
+                return WriteResult::Done; // someone else deleted it: what was asked holds
+            case Stored::Changed:
+                return WriteResult::Conflict;
+            case Stored::Failed:
+                return WriteResult::Failed;
+            }
             Statement& st = statement(DeleteSql).statement;
             if (!st.isValid())
                 st = Statement(m_file->db().handle(),
@@ -292,13 +310,13 @@ WriteResult TableManager::remove() {
             if (!st.isValid())
                 return WriteResult::Failed;
             st.reset();
-            st.bind(1, m_position);
+            st.bind(1, asRead.position);
             const int rc = st.step();
             st.reset();
             return rc == SQLITE_DONE ? WriteResult::Done : WriteResult::Failed;
         },
         [&] { reportWrite(msg::RecordNotDeleted); });
-    if (r == WriteResult::Done)
+    if (r == WriteResult::Done && m_position == asRead.position)
         m_position = 0;
     return r;
 }

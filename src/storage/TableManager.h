@@ -20,8 +20,18 @@ class TableSet;
 enum class WriteResult {
     Done,
     CheckFailed, // a field check refused the record ("Value Error" shown)
-    Conflict,    // update: the stored record changed since it was read (nothing shown; the form says so)
+    Conflict,    // update, delete: the stored record changed since it was read (nothing shown; the
+                 // form says so)
     Failed,      // the driver refused the write (its message shown)
+};
+
+// A record as it was read: where it is stored and what it held then. A
+// window that writes a record back keeps its own snapshot and names it in
+// the write, so that other reads on its context (a list refilling under a
+// form) can never change which record is written or what it is compared with.
+struct RowSnapshot {
+    qint64 position = 0; // 0: not stored (a new record)
+    Record record;
 };
 
 class TableManager final {
@@ -51,11 +61,17 @@ public:
     bool fetchPosition(qint64 position);
     // Position of the record last read or written; 0 when there is none.
     qint64 position() const { return m_position; }
+    // The record last read or written (or primed) and its position.
+    RowSnapshot snapshot() const { return {m_position, m_asRead}; }
     qint64 count();
 
     WriteResult insert();
-    WriteResult update();
-    WriteResult remove(); // deletes the record last read
+    // Writes the buffer in place of the record read as `asRead`, at its
+    // position; refused (Conflict) when the stored record is no longer that.
+    WriteResult update(const RowSnapshot& asRead);
+    // Deletes the record read as `asRead`; refused (Conflict) when the stored
+    // record changed since.
+    WriteResult remove(const RowSnapshot& asRead);
 
     // Field checks on the buffer. Returns the index of the first failing
     // field, or -1; with show, its message is shown.
@@ -73,7 +89,8 @@ public:
 private:
     void reportWrite(int number);
     Statement& byPosition();
-    bool storedRowEquals(const Record& asRead, bool* exists);
+    enum class Stored { Same, Changed, Gone, Failed };
+    Stored compareStored(const RowSnapshot& asRead);
 
     const TableDef& m_def;
     Record& m_buffer;

@@ -193,6 +193,37 @@ private slots:
         QTRY_VERIFY(view()->hasFocus());
     }
 
+    // The list re-reads its rows while the form is open (a resize, the frame
+    // maximised, Window > Tile): the form still writes the doctor it opened,
+    // and a delete removes the doctor that was highlighted.
+    void theListRefillingUnderAFormMovesNothing() {
+        addDoctors({QStringLiteral("Adams"), QStringLiteral("Baker"), QStringLiteral("Cole")});
+        QVERIFY(openList());
+        key(Qt::Key_Return, Qt::ControlModifier);
+        ui::FormWindow* form = openForm();
+        QVERIFY(form);
+        QCOMPARE(edit(form, "doctorsNameEdit")->text(), QStringLiteral("Adams"));
+        m_list->list()->showFromStart(); // reads Adams, Baker and Cole into the context's buffer
+        edit(form, "doctorsNameEdit")->setText(QStringLiteral("Zimmer"));
+        form->pressOk();
+        QVERIFY(!openForm());
+        QVERIFY(m_presenter->shown.isEmpty());
+        QCOMPARE(stored(),
+                 (QStringList{QStringLiteral("Zimmer|555-Ada|"), QStringLiteral("Baker|555-Bak|"),
+                              QStringLiteral("Cole|555-Col|")}));
+        QCOMPARE(highlighted(), QStringLiteral("Zimmer"));
+
+        // Delete: the list refills while the question is up.
+        key(Qt::Key_Home);
+        QCOMPARE(highlighted(), QStringLiteral("Baker"));
+        m_presenter->whileShown = [this] { m_list->list()->showFromStart(); };
+        m_presenter->answerNext(Answer::Yes);
+        key(Qt::Key_Delete);
+        QCOMPARE(m_presenter->numbers(), QList<int>{11});
+        QCOMPARE(stored(),
+                 (QStringList{QStringLiteral("Zimmer|555-Ada|"), QStringLiteral("Cole|555-Col|")}));
+    }
+
     // With nothing altered, OK writes nothing: a change made meanwhile by
     // another window is not even noticed.
     void okWithNothingAlteredWritesNothing() {
@@ -207,7 +238,8 @@ private slots:
             QVERIFY(other.table(TableId::Doctors).open());
             QVERIFY(other.table(TableId::Doctors).fetch(storage::DOC::ByName));
             other.buffer(TableId::Doctors).setText(storage::DOC::SPECIALTY, QStringLiteral("Other"));
-            QCOMPARE(other.table(TableId::Doctors).update(), storage::WriteResult::Done);
+            QCOMPARE(other.table(TableId::Doctors).update(other.table(TableId::Doctors).snapshot()),
+                     storage::WriteResult::Done);
         }
         form->pressOk();
         QVERIFY(!openForm());
@@ -292,7 +324,8 @@ private slots:
             QVERIFY(other.table(TableId::Doctors).open());
             QVERIFY(other.table(TableId::Doctors).fetch(storage::DOC::ByName));
             other.buffer(TableId::Doctors).setText(storage::DOC::PHONENUMBER, QStringLiteral("555-9999"));
-            QCOMPARE(other.table(TableId::Doctors).update(), storage::WriteResult::Done);
+            QCOMPARE(other.table(TableId::Doctors).update(other.table(TableId::Doctors).snapshot()),
+                     storage::WriteResult::Done);
         }
         edit(form, "specialtyEdit")->setText(QStringLiteral("Cardiology"));
         form->pressOk();

@@ -57,7 +57,7 @@ int reader(const QString& dir) {
     while (r.next())
         std::printf("name %s\n", qPrintable(set.buffer(TableId::Doctors).text(DOC::DOCTORSNAME)));
     set.buffer(TableId::Doctors).setText(DOC::SPECIALTY, QStringLiteral("Changed"));
-    std::printf("update %d\n", int(rel.update()));
+    std::printf("update %d\n", int(rel.update(rel.table().snapshot())));
     rel.table().prime();
     set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr New"));
     std::printf("insert %d\n", int(rel.insert()));

@@ -148,9 +148,9 @@ private slots:
 
         set.buffer(TableId::Doctors).setText(DOC::SPECIALTY, QStringLiteral("Dermatology"));
         const Record entered = set.buffer(TableId::Doctors);
-        QCOMPARE(tm.update(), WriteResult::Failed);
+        QCOMPARE(tm.update(tm.snapshot()), WriteResult::Failed);
         QCOMPARE(set.buffer(TableId::Doctors), entered);
-        QCOMPARE(tm.remove(), WriteResult::Failed);
+        QCOMPARE(tm.remove(tm.snapshot()), WriteResult::Failed);
         tm.prime();
         set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Waiting"));
         QCOMPARE(tm.insert(), WriteResult::Failed);

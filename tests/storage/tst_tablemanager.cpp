@@ -184,12 +184,14 @@ private slots:
 
         o.setText(PER::CITY, QStringLiteral("Springfield"));
         o.setMemo(QString());
-        QCOMPARE(other.table(TableId::PersonsName).update(), WriteResult::Done);
+        QCOMPARE(
+            other.table(TableId::PersonsName).update(other.table(TableId::PersonsName).snapshot()),
+            WriteResult::Done);
         QVERIFY(tm.fetchPosition(tm.position()));
         QCOMPARE(r.text(PER::CITY), QStringLiteral("Springfield"));
         QCOMPARE(r.memo(), QString());
 
-        QCOMPARE(tm.remove(), WriteResult::Done);
+        QCOMPARE(tm.remove(tm.snapshot()), WriteResult::Done);
         o.setText(PER::PERSONSNAME, QStringLiteral("Mary Lou"));
         const Record before = o;
         QVERIFY(!other.table(TableId::PersonsName).fetch(PER::ByName));
@@ -415,7 +417,7 @@ private slots:
         QCOMPARE(tm.count(), 0);
     }
 
-    void updateRefusedWhenTheRecordChangedMeanwhile() {
+    void updateAndDeleteRefusedWhenTheRecordChangedMeanwhile() {
         TempWorkDir dir;
         RecordingReporter reporter;
         TableSet a(reporter);
@@ -429,11 +431,15 @@ private slots:
         b.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("dr gray"));
         QVERIFY(b.table(TableId::Doctors).fetch(DOC::ByName));
         b.buffer(TableId::Doctors).setText(DOC::SPECIALTY, QStringLiteral("Cardiology"));
-        QCOMPARE(b.table(TableId::Doctors).update(), WriteResult::Done);
+        QCOMPARE(b.table(TableId::Doctors).update(b.table(TableId::Doctors).snapshot()),
+                 WriteResult::Done);
 
         a.buffer(TableId::Doctors).setText(DOC::PHONENUMBER, QStringLiteral("(555) 123-4567"));
         const Record entered = a.buffer(TableId::Doctors);
-        QCOMPARE(a.table(TableId::Doctors).update(), WriteResult::Conflict);
+        QCOMPARE(a.table(TableId::Doctors).update(a.table(TableId::Doctors).snapshot()),
+                 WriteResult::Conflict);
+        QCOMPARE(a.table(TableId::Doctors).remove(a.table(TableId::Doctors).snapshot()), WriteResult::Conflict);
+        QCOMPARE(a.table(TableId::Doctors).count(), 1);
         QVERIFY(reporter.entries.isEmpty()); // the form shows its own message
         QCOMPARE(a.buffer(TableId::Doctors), entered);
         QVERIFY(a.table(TableId::Doctors).fetchPosition(a.table(TableId::Doctors).position()));
@@ -443,10 +449,13 @@ private slots:
         // Once re-read, the update goes through; a record deleted meanwhile
         // is a conflict too.
         a.buffer(TableId::Doctors).setText(DOC::PHONENUMBER, QStringLiteral("(555) 123-4567"));
-        QCOMPARE(a.table(TableId::Doctors).update(), WriteResult::Done);
+        QCOMPARE(a.table(TableId::Doctors).update(a.table(TableId::Doctors).snapshot()),
+                 WriteResult::Done);
         QVERIFY(b.table(TableId::Doctors).fetchPosition(a.table(TableId::Doctors).position()));
-        QCOMPARE(b.table(TableId::Doctors).remove(), WriteResult::Done);
-        QCOMPARE(a.table(TableId::Doctors).update(), WriteResult::Conflict);
+        QCOMPARE(b.table(TableId::Doctors).remove(b.table(TableId::Doctors).snapshot()),
+                 WriteResult::Done);
+        QCOMPARE(a.table(TableId::Doctors).update(a.table(TableId::Doctors).snapshot()),
+                 WriteResult::Conflict);
     }
 
     void filesThatAreNotOursAreRefusedAndLeftAlone_data() {

@@ -2,10 +2,14 @@
 
 #include <QTest>
 
+#include <utility>
+
 namespace kelvora::test {
 
 ui::Answer ScriptedPresenter::present(const ui::ShownMessage& message) {
     shown.append(message);
+    if (auto meanwhile = std::exchange(whileShown, {}))
+        meanwhile();
     if (m_answers.isEmpty())
         return message.defaultButton;
     const ui::Answer answer = m_answers.dequeue();

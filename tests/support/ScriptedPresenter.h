@@ -7,6 +7,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 namespace kelvora::test {
 
 class ScriptedPresenter final : public ui::MessagePresenter {
@@ -23,6 +25,8 @@ public:
     void clear();
 
     QList<ui::ShownMessage> shown;
+    // Runs while a message is up (what the user could do meanwhile), once.
+    std::function<void()> whileShown;
 
 private:
     QQueue<ui::Answer> m_answers;

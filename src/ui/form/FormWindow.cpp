@@ -82,12 +82,19 @@ void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration,
         return end(Response::Cancelled);
 
     if (request == Request::Delete) {
-        // Asked before any window would open; the form never shows.
+        // Asked before any window would open; the form never shows. The
+        // record to delete is the one read now, whatever is read meanwhile.
+        const storage::RowSnapshot read = context.table(declaration.table).snapshot();
         Response response = Response::Cancelled;
         if (context.show(11) == Answer::Yes) {
             for (;;) {
-                if (relation.remove() == storage::WriteResult::Done) {
+                const storage::WriteResult result = relation.remove(read);
+                if (result == storage::WriteResult::Done) {
                     response = Response::Completed;
+                    break;
+                }
+                if (result == storage::WriteResult::Conflict) {
+                    context.show(7); // changed meanwhile: the user has not seen what would go
                     break;
                 }
                 if (context.show(36) != Answer::Yes)
@@ -115,7 +122,7 @@ FormWindow::FormWindow(ThreadContext& context, const FormDeclaration& declaratio
     , m_caller(caller)
     , m_done(std::move(done))
     , m_previousProcedure(std::move(previousProcedure))
-    , m_original(context.buffer(declaration.table)) {
+    , m_read(context.table(declaration.table).snapshot()) {
     if (m_caller) {
         m_callerFrame = WindowHost::frameOf(m_caller);
         m_callerFrame->setEnabled(false);
@@ -180,13 +187,12 @@ void FormWindow::build() {
 }
 
 void FormWindow::loadControls() {
-    const storage::Record& record = m_context.buffer(m_declaration.table);
     for (const FieldBinding& b : m_bindings)
-        b.load(record);
+        b.load(m_read.record);
 }
 
 storage::Record FormWindow::entered() const {
-    storage::Record r = m_context.buffer(m_declaration.table);
+    storage::Record r = m_read.record;
     for (const FieldBinding& b : m_bindings)
         b.store(r);
     return r;
@@ -214,13 +220,13 @@ void FormWindow::pressOk() {
     storage::Record& buffer = m_context.buffer(m_declaration.table);
     buffer = entered();
     m_context.historyCopy(m_declaration.table) = buffer; // before it is checked and written
-    if (m_request == Request::Change && buffer == m_original)
+    if (m_request == Request::Change && buffer == m_read.record)
         return finish(Response::Completed); // nothing altered: nothing written
 
     storage::RelationManager& relation = m_context.relation(m_declaration.table);
     storage::TableManager& table = m_context.table(m_declaration.table);
     for (;;) {
-        const storage::WriteResult result = m_request == Request::Insert ? relation.insert() : relation.update();
+        const storage::WriteResult result = m_request == Request::Insert ? relation.insert() : relation.update(m_read);
         switch (result) {
         case storage::WriteResult::Done:
             return finish(Response::Completed);
@@ -228,14 +234,14 @@ void FormWindow::pressOk() {
             return focusField(table.validateRecord(false));
         case storage::WriteResult::Conflict:
             m_context.show(7);
-            if (!table.fetchPosition(table.position())) {
+            if (!table.fetchPosition(m_read.position)) {
                 storage::MessageValues v;
                 v.file = QString::fromUtf8(table.def().label.data(), qsizetype(table.def().label.size()));
                 v.errorText = QStringLiteral("the record is no longer there");
                 m_context.show(9, v);
                 return finish(Response::Cancelled); // what was typed is in the history copy
             }
-            m_original = buffer;
+            m_read = table.snapshot();
             loadControls();
             return focusFirst();
         case storage::WriteResult::Failed:
@@ -255,7 +261,7 @@ void FormWindow::pressOk() {
 
 // True when nothing would be lost, or the user agrees to lose it.
 bool FormWindow::confirmCancel() {
-    if (m_request == Request::View || entered() == m_original || m_context.show(10) == Answer::Yes)
+    if (m_request == Request::View || entered() == m_read.record || m_context.show(10) == Answer::Yes)
         return true;
     focusFirst();
     return false;

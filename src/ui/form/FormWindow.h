@@ -8,6 +8,8 @@
 #include "ui/Procedure.h"
 #include "ui/ThreadContext.h"
 
+#include "storage/TableManager.h"
+
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -86,7 +88,10 @@ private:
     QPointer<QWidget> m_callerFrame; // the caller may go first when the program closes
     FormDone m_done;
     QString m_previousProcedure;
-    storage::Record m_original; // the record as the form opened (or last re-read) it
+    // The record as the form opened (or last re-read) it, and where it is
+    // stored: the form's own, so that its caller reading other records on
+    // the same context (a list refilling) never changes what OK writes.
+    storage::RowSnapshot m_read;
     QList<FieldBinding> m_bindings;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

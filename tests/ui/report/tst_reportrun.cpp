@@ -307,7 +307,7 @@ private slots:
         ReportRun::of(window)->preview()->close();
         QTRY_VERIFY(!window);
         // The caller's update still goes to its own record.
-        QCOMPARE(relation.update(), storage::WriteResult::Done);
+        QCOMPARE(relation.update(table.snapshot()), storage::WriteResult::Done);
         table.buffer().setText(DOC::DOCTORSNAME, QStringLiteral("Dr B"));
         QVERIFY(table.fetch(DOC::ByName));
         QCOMPARE(table.buffer().text(DOC::SPECIALTY), QStringLiteral("Unsaved edit"));
