@@ -1,6 +1,6 @@
 #include "DataFile.h"
 
-#include "Record.h"
+#include "KeyRepair.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvora::storage {
@@ -31,8 +32,15 @@ bool claimFirstCheck(const QString& path) {
     return true;
 }
 
-bool isOpenRefused(int rc) {
-    switch (rc & 0xff) {
+// A check that could not run, or a repair that failed, is tried again by
+// the next open.
+void unclaimCheck(const QString& path) {
+    const QMutexLocker lock(&g_checkedMutex);
+    g_checked.remove(QFileInfo(path).canonicalFilePath());
+}
+
+bool isOpenRefused(int code) {
+    switch (code & 0xff) {
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -43,69 +51,96 @@ bool isOpenRefused(int rc) {
     }
 }
 
-const TableDef* findTable(std::string_view fileName, const QString& tableName) {
-    for (const TableDef& t : allTables())
-        if (t.fileName == fileName && QString::fromUtf8(t.tableName.data(), qsizetype(t.tableName.size())) == tableName)
-            return &t;
-    return nullptr;
+bool isBusy(const Status& s) { return s.primary() == SQLITE_BUSY || s.primary() == SQLITE_LOCKED; }
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+const QString Suffixes[] = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+void removeDatabase(const QString& path) {
+    for (const QString& suffix : Suffixes)
+        QFile::remove(path + suffix);
 }
 
-QString label(const TableDef& t) { return QString::fromUtf8(t.label.data(), qsizetype(t.label.size())); }
-
-bool quickCheckPasses(Connection& db) {
-    Statement st(db.handle(), "PRAGMA quick_check");
-    if (!st.isValid())
-        return false;
-    int rows = 0;
-    bool ok = false;
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW) {
-        ++rows;
-        ok = st.text(0) == QStringLiteral("ok");
+// Medical data: a file of ours that others may read (made by an older
+// release, or copied in) is made private again when its owner opens it.
+// chmod opens nothing, so SQLite's locks are safe.
+void keepPrivate(const QString& path) {
+    for (const QString& suffix : Suffixes) {
+        const QByteArray name = QFile::encodeName(path + suffix);
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::chmod(name.constData(), st.st_mode & 0700);
     }
-    return rc == SQLITE_DONE && rows == 1 && ok;
 }
 
-// quick_check does not compare keys with their records; counting each key's
-// entries against the records it should hold catches entries gone missing
-// (or left over) without the cost of a full integrity check.
-bool keysMatchRecords(Connection& db, std::string_view fileName) {
-    Statement cat(db.handle(), QByteArray("SELECT name, record_size FROM ") + schema::CatalogTable);
-    if (!cat.isValid())
-        return true; // a new file has no keys yet
-    while (cat.step() == SQLITE_ROW) {
-        const TableDef* t = findTable(fileName, cat.text(0));
-        if (!t || cat.int64(1) != t->recordSize)
-            continue; // not ours to judge: opening that table refuses it
-        for (int k = 0; k < int(t->keys.size()); ++k) {
-            const QByteArray where = schema::keyPresent(*t, k);
-            const QByteArray cond = where.isEmpty() ? QByteArray() : " WHERE " + where;
-            const QByteArray table = schema::quoted(t->tableName);
-            const QVariant viaKey =
-                db.scalar("SELECT count(*) FROM " + table + " INDEXED BY " + schema::indexName(*t, k) + cond);
-            const QVariant viaRecords = db.scalar("SELECT count(*) FROM " + table + " NOT INDEXED" + cond);
-            if (!viaKey.isValid() || viaKey != viaRecords)
-                return false;
-        }
+// The record size the file holds for a table: 0 when the table is missing,
+// -1 when it is there but not ours.
+struct StoredSize {
+    Status status;
+    qint64 size = 0;
+};
+StoredSize storedRecordSize(Connection& db, const QString& name) {
+    {
+        // Finalized before anything else runs: a read left open would make
+        // the write that may follow fail at once instead of waiting.
+        Statement exists(db.handle(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (!exists.isValid())
+            return {db.lastError()};
+        exists.bind(1, name);
+        if (exists.step() != SQLITE_ROW)
+            return {db.lastError()};
+        if (exists.int64(0) == 0)
+            return {};
     }
-    return true;
+    Statement size(db.handle(), QByteArray("SELECT record_size FROM ") + schema::CatalogTable + " WHERE name = ?");
+    if (!size.isValid())
+        return {{}, -1};
+    size.bind(1, name);
+    const int rc = size.step();
+    if (rc == SQLITE_ROW)
+        return {{}, size.int64(0)};
+    if (rc == SQLITE_DONE)
+        return {{}, -1};
+    return {db.lastError()};
 }
 
-bool keysAreSound(Connection& db, std::string_view fileName) {
-    return quickCheckPasses(db) && keysMatchRecords(db, fileName);
+// Upgrade steps, oldest first: each brings a file from the version before
+// it to its own. All of them run in one transaction that ends by setting
+// the file's version.
+struct UpgradeStep {
+    int version;
+    Status (*apply)(Connection& db, std::string_view fileName);
+};
+constexpr UpgradeStep Upgrades[] = {
+    // Files of version 1 had their keys rebuilt from the key columns alone,
+    // which could keep columns that disagree with their records.
+    {2, &keys::recomputeColumns},
+};
+static_assert(std::size(Upgrades) == std::size_t(schema::Version - 1), "one upgrade step per version");
+
+Status backup(Connection& from, Connection& to, int pages) {
+    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!b)
+        return to.lastError();
+    const int rc = sqlite3_backup_step(b, pages);
+    const int end = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        return sqliteFailure(rc);
+    return end == SQLITE_OK ? Status() : sqliteFailure(end);
 }
 
 } // namespace
 
-QString createPrivateFile(const QString& path) {
+Status createPrivateFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
         if (err == EEXIST)
             return {};
-        return QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(" (") + QString::number(err) +
-               QLatin1Char(')');
+        return Status::failure(err, QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(" (") +
+                                        QString::number(err) + QLatin1Char(')'));
     }
     ::close(fd);
     return {};
@@ -120,17 +155,16 @@ DataFile::~DataFile() { close(); }
 
 QString DataFile::pathFor(std::string_view fileName, const StorageConfig& config) {
     const QString dir = config.directory.isEmpty() ? QDir::currentPath() : config.directory;
-    return QDir(dir).filePath(QString::fromUtf8(fileName.data(), qsizetype(fileName.size())) +
-                              QStringLiteral(".db"));
+    return QDir(dir).filePath(text(fileName) + QStringLiteral(".db"));
 }
 
 QString DataFile::path() const { return pathFor(m_fileName, m_config); }
 
-void DataFile::report(int number, const TableDef& table, const QString& errorText, int code) {
+void DataFile::report(int number, const TableDef& table, const Status& why) {
     MessageValues v;
-    v.file = label(table);
-    v.errorText = errorText;
-    v.errorCode = code;
+    v.file = text(table.label);
+    v.errorText = why.text();
+    v.errorCode = why.code();
     m_reporter.report(number, v);
 }
 
@@ -138,291 +172,306 @@ bool DataFile::open(const TableDef& forTable) {
     if (m_db.isOpen())
         return true;
     const QString p = path();
-    if (!QFileInfo::exists(p)) {
-        const QString error = createPrivateFile(p);
-        if (!error.isEmpty()) {
-            report(msg::FileCreationError, forTable, error);
-            return false;
-        }
+    if (QFileInfo::exists(p)) {
+        keepPrivate(p);
+    } else if (Status s = createPrivateFile(p); !s) {
+        report(msg::FileCreationError, forTable, s);
+        return false;
     }
     // A file held by another program gets the lock wait, then one more try.
-    int rc = SQLITE_OK;
+    Status s;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        rc = openConnection(forTable);
-        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        s = openConnection(forTable);
+        if (!isBusy(s))
             break;
         m_db.close();
     }
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        report(msg::FileAccessError, forTable,
-               QStringLiteral("another program kept the file locked (%1)").arg(rc), rc);
-    if (rc != SQLITE_OK) {
+    if (!s) {
+        if (isBusy(s))
+            s = Status::failure(s.code(), QStringLiteral("another program kept the file locked (%1)").arg(s.code()));
+        report(msg::FileAccessError, forTable, s);
         m_db.close();
-        return false; // the message has been shown
+        return false;
     }
     return checkKeysOnce(forTable);
 }
 
-// Returns SQLITE_OK, SQLITE_BUSY (to be tried again) or another code after
-// its message was shown.
-int DataFile::openConnection(const TableDef& forTable) {
+Status DataFile::openConnection(const TableDef& forTable) {
     const QString p = path();
     m_readOnly = false;
-    int rc = m_db.open(p, false);
-    if (rc == SQLITE_OK && m_db.isReadOnly())
-        rc = SQLITE_READONLY;
-    if (isOpenRefused(rc)) {
-        report(msg::AccessDenied, forTable, sqliteErrorText(rc));
+    Status s = m_db.open(p, false);
+    if (s && m_db.isReadOnly())
+        s = sqliteFailure(SQLITE_READONLY);
+    if (!s && isOpenRefused(s.code())) {
+        report(msg::AccessDenied, forTable, s);
         m_readOnly = true;
-        rc = m_db.open(p, true);
+        s = m_db.open(p, true);
     }
-    if (rc != SQLITE_OK) {
-        report(msg::FileAccessError, forTable, sqliteErrorText(rc), rc);
-        return rc;
-    }
+    if (!s)
+        return s;
     sqlite3_busy_timeout(m_db.handle(), m_config.lockWaitMs);
 
-    QString problem;
-    rc = identify(&problem);
-    if (rc != SQLITE_OK && m_readOnly && (rc & 0xff) == SQLITE_CANTOPEN) {
+    s = identify();
+    if (!s && m_readOnly && s.primary() == SQLITE_CANTOPEN) {
         // A read-only folder cannot hold the shared-memory file that WAL
         // readers need; nothing can change the file there, so read it as
         // immutable.
         QUrl url = QUrl::fromLocalFile(p);
         url.setQuery(QStringLiteral("mode=ro&immutable=1"));
-        rc = m_db.open(url.toString(QUrl::FullyEncoded), true);
-        if (rc == SQLITE_OK)
-            rc = identify(&problem);
+        s = m_db.open(url.toString(QUrl::FullyEncoded), true);
+        if (s)
+            s = identify();
     }
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        return rc;
-    if (rc != SQLITE_OK) {
-        report(msg::FileAccessError, forTable, problem, rc);
-        return rc;
-    }
-    m_db.exec("PRAGMA synchronous=FULL");
-    return SQLITE_OK;
+    if (s)
+        s = m_db.exec("PRAGMA synchronous=FULL");
+    return s;
 }
 
 // Makes sure the file is one of ours (or empty) at a version this release
-// knows; a new file is put in WAL mode.
-int DataFile::identify(QString* problem) {
-    Statement st(m_db.handle(), "SELECT (SELECT application_id FROM pragma_application_id), "
-                                "(SELECT user_version FROM pragma_user_version), "
-                                "(SELECT count(*) FROM sqlite_master)");
-    int rc = st.isValid() ? st.step() : st.prepareCode();
-    if (rc != SQLITE_ROW) {
-        *problem = m_db.lastErrorText();
-        return rc == SQLITE_OK || rc == SQLITE_DONE ? SQLITE_ERROR : m_db.lastErrorCode();
+// knows, and upgrades an older one; a new file is put in WAL mode. A file
+// is never touched before it is known to be ours.
+Status DataFile::identify() {
+    qint64 appId = 0;
+    qint64 version = 0;
+    qint64 objects = 0;
+    {
+        Statement st(m_db.handle(), "SELECT (SELECT application_id FROM pragma_application_id), "
+                                    "(SELECT user_version FROM pragma_user_version), "
+                                    "(SELECT count(*) FROM sqlite_master)");
+        if (!st.isValid() || st.step() != SQLITE_ROW)
+            return m_db.lastError();
+        appId = st.int64(0);
+        version = st.int64(1);
+        objects = st.int64(2);
     }
-    const qint64 appId = st.int64(0);
-    const qint64 version = st.int64(1);
-    const qint64 objects = st.int64(2);
-    st = Statement();
-    const bool fresh = appId == 0 && objects == 0;
+    // Empty: no tables and no other program's marks (a zero-length file is
+    // empty). It becomes ours when its first table is made.
+    const bool fresh = appId == 0 && version == 0 && objects == 0;
     if (fresh) {
-        // A new, empty file: it becomes ours when its first table is made.
-    } else if (appId != schema::ApplicationId) {
-        *problem = QStringLiteral("this is not a Kelvora data file; it was left untouched (%1)").arg(SQLITE_NOTADB);
-        return SQLITE_NOTADB;
-    } else if (version > schema::Version) {
-        *problem = QStringLiteral("the file was written by a newer release of Kelvora (version %1)").arg(version);
-        return SQLITE_ERROR;
-    }
-    // Upgrade steps from older versions go here, oldest first, each in one
-    // transaction that ends by setting user_version.
-    // Our files are made in WAL mode and stay so; a file is never touched
-    // before it is known to be ours.
-    if (fresh && !m_readOnly) {
+        if (m_readOnly)
+            return {};
         Statement jm(m_db.handle(), "PRAGMA journal_mode=WAL");
-        rc = jm.isValid() ? jm.step() : jm.prepareCode();
-        if (rc != SQLITE_ROW) {
-            *problem = m_db.lastErrorText();
-            return m_db.lastErrorCode();
-        }
+        if (!jm.isValid() || jm.step() != SQLITE_ROW)
+            return m_db.lastError();
+        return {};
     }
-    return SQLITE_OK;
+    if (appId != schema::ApplicationId)
+        return Status::failure(SQLITE_NOTADB,
+                               QStringLiteral("this is not a Kelvora data file; it was left untouched (%1)").arg(SQLITE_NOTADB));
+    if (version > schema::Version)
+        return Status::failure(SQLITE_ERROR,
+                               QStringLiteral("the file was written by a newer release of Kelvora (version %1)").arg(version));
+    if (version < schema::Version && !m_readOnly) {
+        const Status s = upgrade();
+        // Damage stops an upgrade; the key check repairs it, and the next
+        // open upgrades the repaired file.
+        if (!s && !keys::isDamage(s))
+            return s;
+    }
+    return {};
+}
+
+Status DataFile::upgrade() {
+    if (Status s = beginWrite(); !s)
+        return s;
+    // Read again under the lock: another program may have upgraded it meanwhile.
+    const qint64 version = m_db.scalar("PRAGMA user_version").toLongLong();
+    Status s;
+    for (const UpgradeStep& step : Upgrades)
+        if (s && step.version > version)
+            s = step.apply(m_db, m_fileName);
+    if (s && version < schema::Version)
+        s = m_db.exec(QByteArray("PRAGMA user_version=" + QByteArray::number(schema::Version)).constData());
+    if (s)
+        s = commit();
+    if (!s)
+        rollback();
+    return s;
 }
 
 bool DataFile::checkKeysOnce(const TableDef& forTable) {
-    if (!claimFirstCheck(path()) || keysAreSound(m_db, m_fileName))
+    const QString p = path();
+    if (!claimFirstCheck(p))
         return true;
-    report(msg::InvalidKey, forTable, {});
-    QString error;
-    if (m_readOnly) {
-        error = QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY);
-    } else if (m_db.exec("REINDEX") == SQLITE_OK && keysAreSound(m_db, m_fileName)) {
+    Status s = keys::check(m_db, m_fileName);
+    if (s)
         return true;
-    } else if (rebuildByCopy(&error)) {
-        if (openConnection(forTable) == SQLITE_OK && keysAreSound(m_db, m_fileName))
-            return true;
-        error = m_db.isOpen() ? m_db.lastErrorText() : error;
+    if (!keys::isDamage(s)) {
+        // The check could not run (a full disk, an I/O error): that is not
+        // damage, and nothing is rebuilt.
+        unclaimCheck(p);
+        report(msg::FileAccessError, forTable, s);
+        m_db.close();
+        return false;
     }
-    report(msg::KeyNotBuilt, forTable, error);
+    report(msg::InvalidKey, forTable, {});
+    s = m_readOnly ? Status::failure(SQLITE_READONLY, QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY))
+                   : repairKeys();
+    if (s)
+        s = keys::check(m_db, m_fileName);
+    if (s)
+        return true;
+    unclaimCheck(p);
+    report(msg::KeyNotBuilt, forTable, s);
     m_db.close();
     return false;
 }
 
-// A key too damaged for REINDEX: copy every record into a fresh file, keys
-// computed anew from the record bytes, and put it in place of the damaged
-// one, which is kept beside it as <name>.damaged.
-bool DataFile::rebuildByCopy(QString* error) {
-    const QString p = path();
-    const QString fresh = p + QStringLiteral(".rebuild");
-    m_db.close();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(fresh + suffix);
-    if (QString e = createPrivateFile(fresh); !e.isEmpty()) {
-        *error = e;
-        return false;
+// Damaged keys are rebuilt inside the file, never by putting another file
+// in its place: other connections (other windows, other processes) keep
+// the file open, and a write of theirs must land in the repaired file.
+// Each stage is one transaction under the file's write lock, so a crash
+// leaves either the old file or the repaired one.
+Status DataFile::repairKeys() {
+    if (Status s = beginWrite(); !s)
+        return s;
+    // The original first, before anything is written.
+    if (Status s = keepDamagedCopy(); !s) {
+        rollback();
+        return s;
     }
-    bool ok = false;
-    {
-        Connection src;
-        Connection dst;
-        auto fail = [&](Connection& c) {
-            *error = c.lastErrorText();
+    // REINDEX rebuilds each key from the key columns as stored; the columns
+    // are then recomputed from the record bytes.
+    Status s = m_db.exec("REINDEX");
+    if (s)
+        s = keys::recomputeColumns(m_db, m_fileName);
+    if (s)
+        s = keys::check(m_db, m_fileName);
+    if (s)
+        s = commit();
+    if (s)
+        return s;
+    rollback();
+    // A key too damaged for that (a broken page): the records are copied
+    // into a new database and that is copied back over the file.
+    return rebuildByCopy();
+}
+
+// The file as it was, beside it as <name>.damaged, copied through SQLite (a
+// page-for-page copy): opening the data file with another API would drop
+// SQLite's locks on it.
+Status DataFile::keepDamagedCopy() {
+    const QString kept = path() + QStringLiteral(".damaged");
+    removeDatabase(kept);
+    if (Status s = createPrivateFile(kept); !s)
+        return s;
+    Connection from;
+    Connection to;
+    Status s = from.open(path(), true);
+    if (s)
+        s = to.open(kept, false);
+    if (s)
+        s = backup(from, to, -1);
+    return s;
+}
+
+Status DataFile::rebuildByCopy() {
+    const QString scratchPath = path() + QStringLiteral(".rebuild");
+    removeDatabase(scratchPath); // left by a repair that was cut short
+    Status s = createPrivateFile(scratchPath);
+    Connection scratch;
+    Connection live;
+    if (s)
+        s = scratch.open(scratchPath, false);
+    if (s)
+        s = live.open(path(), true);
+    // Same page size as the file, or the copy back is refused; a scratch
+    // file needs no journal.
+    const QByteArray pageSize = QByteArray::number(m_db.scalar("PRAGMA page_size").toLongLong());
+    if (s)
+        s = scratch.exec(QByteArray("PRAGMA page_size=" + pageSize +
+                                    "; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; " + schema::createCatalog())
+                             .constData());
+    sqlite3_backup* b = s ? sqlite3_backup_init(m_db.handle(), "main", scratch.handle(), "main") : nullptr;
+    if (s && !b)
+        s = m_db.lastError();
+    // Copying no page yet takes the file's write lock (waiting like any
+    // write) and holds it until the copy is done: from here on no other
+    // connection commits, so every record read below is the latest.
+    if (s) {
+        const int rc = sqlite3_backup_step(b, 0);
+        if (rc != SQLITE_OK)
+            s = sqliteFailure(rc);
+    }
+    if (s)
+        s = keys::copyTables(live, scratch, m_fileName);
+    if (s) {
+        const int rc = sqlite3_backup_step(b, -1);
+        if (rc != SQLITE_DONE)
+            s = sqliteFailure(rc);
+    }
+    if (b) {
+        const int end = sqlite3_backup_finish(b);
+        if (s && end != SQLITE_OK)
+            s = sqliteFailure(end);
+    }
+    live.close();
+    scratch.close();
+    removeDatabase(scratchPath);
+    return s;
+}
+
+bool DataFile::ensureTable(const TableDef& table) {
+    const QString name = text(table.tableName);
+    StoredSize stored = storedRecordSize(m_db, name);
+    if (stored.status && stored.size == 0 && !m_readOnly) {
+        if (Status s = createTable(table); !s) {
+            report(msg::FileCreationError, table, s);
             return false;
-        };
-        ok = [&]() {
-            if (src.open(p, true) != SQLITE_OK)
-                return fail(src);
-            if (dst.open(fresh, false) != SQLITE_OK)
-                return fail(dst);
-            const QByteArray header = "PRAGMA application_id=" + QByteArray::number(schema::ApplicationId) +
-                                      "; PRAGMA user_version=" + QByteArray::number(schema::Version);
-            if (dst.exec(header.constData()) != SQLITE_OK || dst.exec("BEGIN") != SQLITE_OK ||
-                dst.exec(schema::createCatalog().constData()) != SQLITE_OK)
-                return fail(dst);
-            Statement cat(src.handle(), QByteArray("SELECT name, record_size FROM ") + schema::CatalogTable);
-            if (!cat.isValid())
-                return fail(src);
-            int rc;
-            while ((rc = cat.step()) == SQLITE_ROW) {
-                const TableDef* t = findTable(m_fileName, cat.text(0));
-                if (!t || cat.int64(1) != t->recordSize) {
-                    *error = QStringLiteral("the file holds a table %1 this release cannot read").arg(cat.text(0));
-                    return false;
-                }
-                if (dst.exec(schema::createTable(*t).constData()) != SQLITE_OK)
-                    return fail(dst);
-                for (int k = 0; k < int(t->keys.size()); ++k)
-                    if (dst.exec(schema::createIndex(*t, k).constData()) != SQLITE_OK)
-                        return fail(dst);
-                Statement reg(dst.handle(), QByteArray("INSERT INTO ") + schema::CatalogTable + " VALUES (?, ?, ?)");
-                reg.bind(1, cat.text(0));
-                reg.bind(2, label(*t));
-                reg.bind(3, qint64(t->recordSize));
-                if (reg.step() != SQLITE_DONE)
-                    return fail(dst);
-                const QByteArray select = "SELECT pos, rec" + QByteArray(t->hasMemo() ? ", memo" : "") + " FROM " +
-                                          schema::quoted(t->tableName) + " NOT INDEXED";
-                Statement rows(src.handle(), select);
-                Statement ins(dst.handle(), schema::insertRow(*t, true));
-                if (!rows.isValid())
-                    return fail(src);
-                if (!ins.isValid())
-                    return fail(dst);
-                Record r(t->id);
-                int rrc;
-                while ((rrc = rows.step()) == SQLITE_ROW) {
-                    int size = 0;
-                    const char* bytes = rows.blob(1, &size);
-                    r.clear();
-                    std::memcpy(r.data(), bytes, std::size_t(std::min(size, t->recordSize)));
-                    if (t->hasMemo())
-                        r.setMemo(rows.text(2));
-                    ins.reset();
-                    const int next = schema::bindRow(ins, r, 1);
-                    ins.bind(next, rows.int64(0));
-                    if (ins.step() != SQLITE_DONE)
-                        return fail(dst);
-                }
-                if (rrc != SQLITE_DONE)
-                    return fail(src);
-            }
-            if (rc != SQLITE_DONE)
-                return fail(src);
-            if (dst.exec("COMMIT") != SQLITE_OK || dst.exec("PRAGMA journal_mode=WAL") != SQLITE_OK)
-                return fail(dst);
-            return true;
-        }();
+        }
+        stored = storedRecordSize(m_db, name);
     }
-    if (!ok) {
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(fresh + suffix);
+    if (!stored.status) {
+        report(msg::FileAccessError, table, stored.status);
         return false;
     }
-    const QString kept = p + QStringLiteral(".damaged");
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        QFile::remove(kept + suffix);
-        if (QFileInfo::exists(p + suffix))
-            QFile::rename(p + suffix, kept + suffix);
+    if (stored.size == 0) {
+        report(msg::FileCreationError, table, sqliteFailure(SQLITE_READONLY));
+        return false;
     }
-    QFile::remove(fresh + QStringLiteral("-shm"));
-    if (QFileInfo::exists(fresh + QStringLiteral("-wal")))
-        QFile::rename(fresh + QStringLiteral("-wal"), p + QStringLiteral("-wal"));
-    if (!QFile::rename(fresh, p)) {
-        *error = QStringLiteral("the rebuilt file could not be put in place");
-        QFile::rename(kept, p);
+    if (stored.size != table.recordSize) {
+        report(msg::FileAccessError, table,
+               Status::failure(SQLITE_MISMATCH,
+                               QStringLiteral("the file holds a table %1 that is not laid out as this release expects (%2)")
+                                   .arg(name)
+                                   .arg(SQLITE_MISMATCH)));
         return false;
     }
     return true;
 }
 
-bool DataFile::ensureTable(const TableDef& table) {
-    const QString name = QString::fromUtf8(table.tableName.data(), qsizetype(table.tableName.size()));
-    Statement exists(m_db.handle(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
-    exists.bind(1, name);
-    if (exists.step() != SQLITE_ROW) {
-        report(msg::FileAccessError, table, m_db.lastErrorText(), m_db.lastErrorCode());
-        return false;
-    }
-    if (exists.int64(0) > 0) {
-        Statement size(m_db.handle(), QByteArray("SELECT record_size FROM ") + schema::CatalogTable + " WHERE name = ?");
-        if (size.isValid())
-            size.bind(1, name);
-        if (!size.isValid() || size.step() != SQLITE_ROW || size.int64(0) != table.recordSize) {
-            report(msg::FileAccessError, table,
-                   QStringLiteral("the file holds a table %1 that is not laid out as this release expects (%2)")
-                       .arg(name)
-                       .arg(SQLITE_MISMATCH),
-                   SQLITE_MISMATCH);
-            return false;
+// Waits for the write lock like every other write; another connection that
+// made the table first wins, and this one leaves it alone.
+Status DataFile::createTable(const TableDef& table) {
+    if (Status s = beginWrite(); !s)
+        return s;
+    Status s;
+    if (m_db.scalar("PRAGMA application_id").toLongLong() == 0)
+        s = m_db.exec(schema::header().constData());
+    if (s)
+        s = m_db.exec(schema::createCatalog().constData());
+    if (s)
+        s = m_db.exec(schema::createTable(table).constData());
+    for (int k = 0; s && k < int(table.keys.size()); ++k)
+        s = m_db.exec(schema::createIndex(table, k).constData());
+    if (s) {
+        Statement reg(m_db.handle(),
+                      QByteArray("INSERT OR IGNORE INTO ") + schema::CatalogTable + " VALUES (?, ?, ?)");
+        if (!reg.isValid())
+            s = m_db.lastError();
+        else {
+            reg.bind(1, text(table.tableName));
+            reg.bind(2, text(table.label));
+            reg.bind(3, qint64(table.recordSize));
+            if (reg.step() != SQLITE_DONE)
+                s = m_db.lastError();
         }
-        return true;
     }
-    if (m_readOnly) {
-        report(msg::FileCreationError, table, sqliteErrorText(SQLITE_READONLY), SQLITE_READONLY);
-        return false;
-    }
-    auto failed = [&] {
-        const QString error = m_db.lastErrorText();
-        const int code = m_db.lastErrorCode();
+    if (s)
+        s = commit();
+    if (!s)
         rollback();
-        report(msg::FileCreationError, table, error, code);
-        return false;
-    };
-    if (beginWrite() != SQLITE_OK)
-        return failed();
-    const QByteArray header = "PRAGMA application_id=" + QByteArray::number(schema::ApplicationId) +
-                              "; PRAGMA user_version=" + QByteArray::number(schema::Version);
-    if (m_db.exec(header.constData()) != SQLITE_OK || m_db.exec(schema::createCatalog().constData()) != SQLITE_OK ||
-        m_db.exec(schema::createTable(table).constData()) != SQLITE_OK)
-        return failed();
-    for (int k = 0; k < int(table.keys.size()); ++k)
-        if (m_db.exec(schema::createIndex(table, k).constData()) != SQLITE_OK)
-            return failed();
-    Statement reg(m_db.handle(), QByteArray("INSERT INTO ") + schema::CatalogTable + " VALUES (?, ?, ?)");
-    reg.bind(1, name);
-    reg.bind(2, label(table));
-    reg.bind(3, qint64(table.recordSize));
-    if (reg.step() != SQLITE_DONE)
-        return failed();
-    reg = Statement();
-    if (commit() != SQLITE_OK)
-        return failed();
-    return true;
+    return s;
 }
 
 void DataFile::close() {
@@ -430,13 +479,13 @@ void DataFile::close() {
     m_readOnly = false;
 }
 
-int DataFile::beginWrite() { return m_db.exec("BEGIN IMMEDIATE"); }
+Status DataFile::beginWrite() { return m_db.exec("BEGIN IMMEDIATE"); }
 
-int DataFile::commit() { return m_db.exec("COMMIT"); }
+Status DataFile::commit() { return m_db.exec("COMMIT"); }
 
 void DataFile::rollback() {
     if (inTransaction())
-        m_db.exec("ROLLBACK");
+        (void)m_db.exec("ROLLBACK");
 }
 
 bool DataFile::inTransaction() const { return m_db.isOpen() && sqlite3_get_autocommit(m_db.handle()) == 0; }

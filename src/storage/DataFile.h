@@ -9,6 +9,7 @@
 #include "Layout.h"
 #include "Reporter.h"
 #include "Sqlite.h"
+#include "Status.h"
 
 #include <QString>
 
@@ -46,19 +47,23 @@ public:
     // Write transactions: BEGIN IMMEDIATE takes the write lock up front, so
     // the lock wait applies (a deferred BEGIN would fail at once when it
     // upgrades a read).
-    int beginWrite();
-    int commit();
+    Status beginWrite();
+    Status commit();
     void rollback();
     bool inTransaction() const;
 
     int users = 0; // tables of this context that have the file open
 
 private:
-    int openConnection(const TableDef& forTable);
-    int identify(QString* problem);
+    Status openConnection(const TableDef& forTable);
+    Status identify();
+    Status upgrade();
+    Status createTable(const TableDef& table);
     bool checkKeysOnce(const TableDef& forTable);
-    bool rebuildByCopy(QString* error);
-    void report(int number, const TableDef& table, const QString& errorText, int code = 0);
+    Status repairKeys();
+    Status keepDamagedCopy();
+    Status rebuildByCopy();
+    void report(int number, const TableDef& table, const Status& why);
 
     std::string_view m_fileName;
     StorageConfig m_config;
@@ -68,7 +73,7 @@ private:
 };
 
 // Creates an empty file readable and writable by its owner only (medical
-// data). Returns an empty string or the system's error text.
-QString createPrivateFile(const QString& path);
+// data); a file that is already there is left as it is.
+Status createPrivateFile(const QString& path);
 
 } // namespace kelvora::storage

@@ -109,13 +109,16 @@ bool KeyReader::read(bool backward) {
     const qsizetype start = m_next ? m_recEnds[m_next - 1] : 0;
     m_table.loadRow(position, m_recs.constData() + start, int(m_recEnds[m_next] - start),
                     m_memos.empty() ? QString() : m_memos[m_next]);
+    remember(position, m_keys[m_next]);
     ++m_next;
-    remember(position);
     return true;
 }
 
-void KeyReader::remember(qint64 position) {
-    m_anchor = keyOf(m_table.buffer());
+// The next page starts after the key values as the key holds them, not as
+// the record gives them: should the two ever disagree, reading still moves
+// on through the key instead of going back to where it was.
+void KeyReader::remember(qint64 position, const QVariantList& key) {
+    m_anchor = key;
     m_anchorPosition = position;
     m_anchorHasPosition = true;
     m_mode = Mode::After;
@@ -131,6 +134,7 @@ bool KeyReader::fill(bool backward) {
     m_recEnds.clear();
     m_positions.clear();
     m_memos.clear();
+    m_keys.clear();
     m_next = 0;
     m_pageBackward = backward;
     if (!m_table.file())
@@ -187,8 +191,10 @@ bool KeyReader::fill(bool backward) {
 QByteArray KeyReader::stageSql(bool backward, const Stage* stage) const {
     const TableDef& t = m_table.def();
     const KeyDef& k = m_key.def();
-    QByteArray sql = "SELECT pos, rec" + QByteArray(t.hasMemo() ? ", memo" : "") + " FROM " +
-                     schema::quoted(t.tableName) + " WHERE ";
+    QByteArray sql = "SELECT pos, rec" + QByteArray(t.hasMemo() ? ", memo" : "");
+    for (int c = 0; c < m_components; ++c)
+        sql += ", " + schema::keyColumn(m_key.index, c);
+    sql += " FROM " + schema::quoted(t.tableName) + " WHERE ";
     const QByteArray present = schema::keyPresent(t, m_key.index);
     sql += present.isEmpty() ? QByteArray("1") : present;
     auto ascending = [&](int c) { return k.components[std::size_t(c)].descending == backward; };
@@ -216,7 +222,7 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
         st = Statement(m_table.file()->db().handle(), stageSql(backward, whole ? nullptr : &stage));
         if (!st.isValid()) {
             m_failed = true;
-            m_table.reportRead(m_table.file()->db().lastErrorText(), m_table.file()->db().lastErrorCode());
+            m_table.reportRead(m_table.file()->db().lastError());
             return false;
         }
     }
@@ -245,10 +251,14 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
         m_recEnds.push_back(m_recs.size());
         if (t.hasMemo())
             m_memos.push_back(st.text(2));
+        QVariantList key;
+        for (int c = 0; c < m_components; ++c)
+            key.append(st.value((t.hasMemo() ? 3 : 2) + c));
+        m_keys.push_back(key);
     }
     if (rc != SQLITE_DONE) {
         m_failed = true;
-        m_table.reportRead(m_table.file()->db().lastErrorText(), m_table.file()->db().lastErrorCode());
+        m_table.reportRead(m_table.file()->db().lastError());
         st.reset();
         return false;
     }

@@ -42,6 +42,8 @@ public:
     void setAtKey(const QVariantList& values, qint64 position);
     // The key values of the record in the buffer, as this key compares them.
     QVariantList keyOf(const Record& record) const;
+    // The key values of the record last read, as the key holds them.
+    const QVariantList& lastKey() const { return m_anchor; }
 
     bool next();
     bool previous();
@@ -60,7 +62,7 @@ private:
     bool fill(bool backward);
     bool runStage(bool backward, const Stage& stage, int limit);
     QByteArray stageSql(bool backward, const Stage* stage) const;
-    void remember(qint64 position);
+    void remember(qint64 position, const QVariantList& key);
     void restart();
 
     static constexpr int FirstPage = 16;
@@ -78,6 +80,7 @@ private:
     std::vector<qsizetype> m_recEnds; // where each ends in m_recs
     std::vector<qint64> m_positions;
     std::vector<QString> m_memos;
+    std::vector<QVariantList> m_keys; // each row's key values as the key holds them
     std::size_t m_next = 0;
     bool m_pageBackward = false;
     int m_pageSize = FirstPage;

@@ -36,7 +36,7 @@ static QByteArray columnType(const FieldDef& f) {
 }
 
 QByteArray createTable(const TableDef& t) {
-    QByteArray sql = "CREATE TABLE " + quoted(t.tableName) +
+    QByteArray sql = "CREATE TABLE IF NOT EXISTS " + quoted(t.tableName) +
                      " (pos INTEGER PRIMARY KEY, rec BLOB NOT NULL";
     if (t.hasMemo())
         sql += ", memo TEXT NOT NULL DEFAULT ''";
@@ -64,7 +64,7 @@ QByteArray keyPresent(const TableDef& t, int k) {
 
 QByteArray createIndex(const TableDef& t, int k) {
     const KeyDef& key = t.key(k);
-    QByteArray sql = "CREATE INDEX " + indexName(t, k) + " ON " + quoted(t.tableName) + " (";
+    QByteArray sql = "CREATE INDEX IF NOT EXISTS " + indexName(t, k) + " ON " + quoted(t.tableName) + " (";
     for (int c = 0; c < key.componentCount; ++c)
         sql += keyColumn(k, c) + (key.components[std::size_t(c)].descending ? " DESC, " : ", ");
     sql += "pos)";
@@ -74,14 +74,28 @@ QByteArray createIndex(const TableDef& t, int k) {
     return sql;
 }
 
+QByteArray keyColumns(const TableDef& t) {
+    QByteArray cols;
+    for (int k = 0; k < int(t.keys.size()); ++k)
+        for (int c = 0; c < t.key(k).componentCount; ++c)
+            cols += (cols.isEmpty() ? "" : ", ") + keyColumn(k, c);
+    return cols;
+}
+
 static QByteArray rowColumns(const TableDef& t) {
     QByteArray cols = "rec";
     if (t.hasMemo())
         cols += ", memo";
-    for (int k = 0; k < int(t.keys.size()); ++k)
-        for (int c = 0; c < t.key(k).componentCount; ++c)
-            cols += ", " + keyColumn(k, c);
-    return cols;
+    const QByteArray keys = keyColumns(t);
+    return keys.isEmpty() ? cols : cols + ", " + keys;
+}
+
+static QByteArray assignments(const QByteArray& columns) {
+    QByteArray sql;
+    const QList<QByteArray> cols = columns.split(',');
+    for (int i = 0; i < cols.size(); ++i)
+        sql += (i ? ", " : "") + cols[i].trimmed() + " = ?";
+    return sql;
 }
 
 static int rowColumnCount(const TableDef& t) {
@@ -103,22 +117,30 @@ QByteArray insertRow(const TableDef& t, bool withPosition) {
 }
 
 QByteArray updateRow(const TableDef& t) {
-    QByteArray sql = "UPDATE " + quoted(t.tableName) + " SET ";
-    const QList<QByteArray> cols = rowColumns(t).split(',');
-    for (int i = 0; i < cols.size(); ++i)
-        sql += (i ? ", " : "") + cols[i].trimmed() + " = ?";
-    return sql + " WHERE pos = ?";
+    return "UPDATE " + quoted(t.tableName) + " SET " + assignments(rowColumns(t)) + " WHERE pos = ?";
 }
 
-int bindRow(Statement& st, const Record& record, int index) {
-    const TableDef& t = record.def();
-    st.bind(index++, record.bytes());
-    if (t.hasMemo())
-        st.bind(index++, record.memo());
-    for (const KeyDef& key : t.keys)
+QByteArray updateKeys(const TableDef& t) {
+    return "UPDATE " + quoted(t.tableName) + " SET " + assignments(keyColumns(t)) + " WHERE pos = ?";
+}
+
+int bindKeys(Statement& st, const Record& record, int index) {
+    for (const KeyDef& key : record.def().keys)
         for (const KeyComponent& c : key.parts())
             st.bind(index++, record.keyValue(c));
     return index;
+}
+
+int bindRow(Statement& st, const Record& record, int index) {
+    st.bind(index++, record.bytes());
+    if (record.def().hasMemo())
+        st.bind(index++, record.memo());
+    return bindKeys(st, record, index);
+}
+
+QByteArray header() {
+    return "PRAGMA application_id=" + QByteArray::number(ApplicationId) +
+           "; PRAGMA user_version=" + QByteArray::number(Version);
 }
 
 QByteArray createCatalog() {

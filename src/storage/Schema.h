@@ -18,7 +18,7 @@ namespace schema {
 
 // Bumped with every change of the layout in the files; upgrade steps run
 // from the version a file holds up to this one.
-inline constexpr int Version = 1;
+inline constexpr int Version = 2;
 // "KLVR": marks a file as one of ours.
 inline constexpr int ApplicationId = 0x4b4c5652;
 
@@ -26,6 +26,7 @@ QByteArray quoted(std::string_view name);
 QByteArray keyColumn(int key, int component);
 QByteArray indexName(const TableDef& t, int key);
 
+// Both leave alone what another connection made first.
 QByteArray createTable(const TableDef& t);
 QByteArray createIndex(const TableDef& t, int key);
 // The condition that leaves out rows whose key components are all blank or
@@ -38,6 +39,14 @@ QByteArray insertRow(const TableDef& t, bool withPosition);
 int bindRow(Statement& st, const Record& record, int firstIndex);
 // UPDATE by position, parameters as bindRow then the position.
 QByteArray updateRow(const TableDef& t);
+// UPDATE of the key columns alone by position, parameters as bindKeys then
+// the position.
+QByteArray updateKeys(const TableDef& t);
+int bindKeys(Statement& st, const Record& record, int firstIndex);
+// The key columns of every key, in order, as a select list.
+QByteArray keyColumns(const TableDef& t);
+// The header that marks a file as ours, at this release's version.
+QByteArray header();
 
 // The table of our tables in each file, with their record sizes.
 inline constexpr const char* CatalogTable = "kelvora_tables";

@@ -11,10 +11,12 @@ QString sqliteErrorText(int code, const char* message) {
     return text + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')');
 }
 
+Status sqliteFailure(int code) { return Status::failure(code, sqliteErrorText(code)); }
+
 Statement::Statement(sqlite3* db, const QByteArray& sql) {
-    m_prepareCode = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                       &m_stmt, nullptr);
-    if (m_prepareCode != SQLITE_OK) {
+    const int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
@@ -23,14 +25,12 @@ Statement::Statement(sqlite3* db, const QByteArray& sql) {
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_stmt(std::exchange(other.m_stmt, nullptr))
-    , m_prepareCode(other.m_prepareCode) {}
+    : m_stmt(std::exchange(other.m_stmt, nullptr)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_stmt);
         m_stmt = std::exchange(other.m_stmt, nullptr);
-        m_prepareCode = other.m_prepareCode;
     }
     return *this;
 }
@@ -62,6 +62,9 @@ void Statement::bind(int index, const QVariant& value) {
         break;
     case QMetaType::QByteArray:
         bind(index, value.toByteArray());
+        break;
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(m_stmt, index);
         break;
     default:
         bind(index, value.toLongLong());
@@ -102,19 +105,20 @@ QVariant Statement::value(int column) const {
 
 Connection::~Connection() { close(); }
 
-int Connection::open(const QString& path, bool readOnly) {
+Status Connection::open(const QString& path, bool readOnly) {
     close();
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
                       SQLITE_OPEN_URI;
     const QByteArray name = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
+        const Status failed = Status::failure(rc, sqliteErrorText(rc, m_db ? sqlite3_errmsg(m_db) : nullptr));
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        return rc;
+        return failed;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    return rc;
+    return {};
 }
 
 void Connection::close() {
@@ -126,13 +130,20 @@ void Connection::close() {
 
 bool Connection::isReadOnly() const { return m_db && sqlite3_db_readonly(m_db, "main") == 1; }
 
-int Connection::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-
-QString Connection::lastErrorText() const {
-    return sqliteErrorText(sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db));
+Status Connection::exec(const char* sql) {
+    if (!m_db)
+        return sqliteFailure(SQLITE_MISUSE);
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return lastError();
+    return {};
 }
 
-int Connection::lastErrorCode() const { return sqlite3_extended_errcode(m_db); }
+Status Connection::lastError() const {
+    if (!m_db)
+        return sqliteFailure(SQLITE_MISUSE);
+    const int code = sqlite3_extended_errcode(m_db);
+    return Status::failure(code == SQLITE_OK ? SQLITE_ERROR : code, sqliteErrorText(code, sqlite3_errmsg(m_db)));
+}
 
 QVariant Connection::scalar(const QByteArray& sql) {
     Statement st(m_db, sql);

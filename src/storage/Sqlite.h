@@ -2,6 +2,8 @@
 // Thin RAII over the SQLite C API: a connection and prepared statements.
 // Nothing here knows about tables or records.
 
+#include "Status.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -14,6 +16,8 @@ namespace kelvora::storage {
 // The driver's error text followed by its code in parentheses, as messages
 // show it in %ErrorText.
 QString sqliteErrorText(int code, const char* message = nullptr);
+// A failure from a bare SQLite code.
+Status sqliteFailure(int code);
 
 class Statement final {
 public:
@@ -26,7 +30,6 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     bool isValid() const { return m_stmt != nullptr; }
-    int prepareCode() const { return m_prepareCode; }
 
     void reset();
     void bind(int index, qint64 value);
@@ -45,7 +48,6 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
-    int m_prepareCode = SQLITE_OK;
 };
 
 class Connection final {
@@ -55,17 +57,17 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Returns an SQLite result code; on failure the connection stays closed.
-    int open(const QString& path, bool readOnly);
+    // On failure the connection stays closed.
+    Status open(const QString& path, bool readOnly);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3* handle() const { return m_db; }
     bool isReadOnly() const;
 
-    // Runs statements without results; returns an SQLite result code.
-    int exec(const char* sql);
-    QString lastErrorText() const;
-    int lastErrorCode() const;
+    // Runs statements without results.
+    Status exec(const char* sql);
+    // The failure the connection reports for its last call.
+    Status lastError() const;
 
     // First column of the first row of a query, or an invalid QVariant.
     QVariant scalar(const QByteArray& sql);

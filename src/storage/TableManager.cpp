@@ -78,11 +78,11 @@ void TableManager::loadRow(qint64 position, const char* bytes, int size, const Q
     m_asRead = m_buffer;
 }
 
-void TableManager::reportRead(const QString& errorText, int code) {
+void TableManager::reportRead(const Status& why) {
     MessageValues v;
     v.file = text(m_def.label);
-    v.errorText = errorText;
-    v.errorCode = code;
+    v.errorText = why.text();
+    v.errorCode = why.code();
     m_reporter.report(msg::RecordRetrievalError, v);
 }
 
@@ -130,7 +130,7 @@ bool TableManager::fetchPosition(qint64 position) {
         return true;
     }
     if (rc != SQLITE_DONE)
-        reportRead(m_file->db().lastErrorText(), m_file->db().lastErrorCode());
+        reportRead(m_file->db().lastError());
     st.reset();
     return false;
 }
@@ -164,39 +164,46 @@ bool TableManager::validateField(int field, bool show) {
     return false;
 }
 
-void TableManager::reportWrite(int number) {
+void TableManager::reportWrite(int number, const Status& why) {
     MessageValues v;
     v.file = text(m_def.label);
-    if (m_file) {
-        v.errorText = m_file->db().lastErrorText();
-        v.errorCode = m_file->db().lastErrorCode();
-    } else {
-        v.errorText = QStringLiteral("the table is not open");
-    }
+    v.errorText = why.text();
+    v.errorCode = why.code();
     m_reporter.report(number, v);
+}
+
+void TableManager::reportNotOpen(int number) {
+    reportWrite(number, Status::failure(SQLITE_MISUSE, QStringLiteral("the table is not open (%1)").arg(SQLITE_MISUSE)));
 }
 
 // Runs one write in its own transaction unless a WriteBatch holds one.
 template <typename Body>
-static WriteResult transact(DataFile* file, Body body, std::function<void()> onError) {
+static WriteResult transact(DataFile* file, Body body, const std::function<void(const Status&)>& onError) {
     const bool own = !file->inTransaction();
-    if (own && file->beginWrite() != SQLITE_OK) {
-        onError();
-        return WriteResult::Failed;
+    if (own) {
+        if (Status s = file->beginWrite(); !s) {
+            onError(s);
+            return WriteResult::Failed;
+        }
     }
     const WriteResult r = body();
-    if (r == WriteResult::Done && (!own || file->commit() == SQLITE_OK))
-        return r;
-    if (r == WriteResult::Failed || r == WriteResult::Done)
-        onError(); // message first: it reads the driver's error, which the rollback would clear
+    Status failed;
+    if (r == WriteResult::Done && own)
+        failed = file->commit();
+    else if (r == WriteResult::Failed)
+        failed = file->db().lastError(); // read before the rollback clears it
     if (own)
         file->rollback();
-    return r == WriteResult::Done ? WriteResult::Failed : r;
+    if (!failed) {
+        onError(failed);
+        return WriteResult::Failed;
+    }
+    return r;
 }
 
 WriteResult TableManager::insert() {
     if (!m_file) {
-        reportWrite(msg::RecordInsertError);
+        reportNotOpen(msg::RecordInsertError);
         return WriteResult::Failed;
     }
     if (validateRecord(true) >= 0)
@@ -219,7 +226,7 @@ WriteResult TableManager::insert() {
             position = sqlite3_last_insert_rowid(m_file->db().handle());
             return WriteResult::Done;
         },
-        [&] { reportWrite(msg::RecordInsertError); });
+        [&](const Status& why) { reportWrite(msg::RecordInsertError, why); });
     if (r == WriteResult::Done) {
         m_position = position;
         m_asRead = m_buffer;
@@ -248,7 +255,7 @@ TableManager::Stored TableManager::compareStored(const RowSnapshot& asRead) {
 
 WriteResult TableManager::update(const RowSnapshot& asRead) {
     if (!m_file || asRead.position == 0) {
-        reportWrite(msg::RecordNotUpdated);
+        reportNotOpen(msg::RecordNotUpdated);
         return WriteResult::Failed;
     }
     if (validateRecord(true) >= 0)
@@ -277,7 +284,7 @@ WriteResult TableManager::update(const RowSnapshot& asRead) {
             st.reset();
             return rc == SQLITE_DONE ? WriteResult::Done : WriteResult::Failed;
         },
-        [&] { reportWrite(msg::RecordNotUpdated); });
+        [&](const Status& why) { reportWrite(msg::RecordNotUpdated, why); });
     if (r == WriteResult::Done) {
         m_position = asRead.position;
         m_asRead = m_buffer;
@@ -287,7 +294,7 @@ WriteResult TableManager::update(const RowSnapshot& asRead) {
 
 WriteResult TableManager::remove(const RowSnapshot& asRead) {
     if (!m_file || asRead.position == 0) {
-        reportWrite(msg::RecordNotDeleted);
+        reportNotOpen(msg::RecordNotDeleted);
         return WriteResult::Failed;
     }
     const WriteResult r = transact(
@@ -315,7 +322,7 @@ WriteResult TableManager::remove(const RowSnapshot& asRead) {
             st.reset();
             return rc == SQLITE_DONE ? WriteResult::Done : WriteResult::Failed;
         },
-        [&] { reportWrite(msg::RecordNotDeleted); });
+        [&](const Status& why) { reportWrite(msg::RecordNotDeleted, why); });
     if (r == WriteResult::Done && m_position == asRead.position)
         m_position = 0;
     return r;
@@ -323,7 +330,7 @@ WriteResult TableManager::remove(const RowSnapshot& asRead) {
 
 WriteBatch::WriteBatch(TableManager& table)
     : m_file(table.file()) {
-    m_active = m_file && !m_file->inTransaction() && m_file->beginWrite() == SQLITE_OK;
+    m_active = m_file && !m_file->inTransaction() && m_file->beginWrite().ok();
 }
 
 WriteBatch::~WriteBatch() {
@@ -335,7 +342,7 @@ bool WriteBatch::commit() {
     if (!m_active)
         return false;
     m_active = false;
-    if (m_file->commit() == SQLITE_OK)
+    if (m_file->commit())
         return true;
     m_file->rollback();
     return false;

@@ -84,10 +84,11 @@ public:
     Prepared& statement(quint32 cacheKey);
     // Loads the buffer and remembers the row as read.
     void loadRow(qint64 position, const char* bytes, int size, const QString& memo);
-    void reportRead(const QString& errorText, int code);
+    void reportRead(const Status& why);
 
 private:
-    void reportWrite(int number);
+    void reportWrite(int number, const Status& why);
+    void reportNotOpen(int number);
     Statement& byPosition();
     enum class Stored { Same, Changed, Gone, Failed };
     Stored compareStored(const RowSnapshot& asRead);

@@ -45,6 +45,13 @@ public:
     sqlite3* db = nullptr;
 };
 
+enum Damage { MissingFromKey, BrokenPage, StaleColumns };
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString personName(int i) { return QStringLiteral("Person %1").arg(i * 7919 % 10007, 5, 10, QLatin1Char('0')); }
 
 void fillPersons(TableSet& set, int from, int to) {
@@ -214,12 +221,14 @@ private slots:
     // Keys are damaged after the file was written; the records are the
     // truth and must all come back, in key order, after the repair.
     void damagedKeysAreRebuilt_data() {
-        QTest::addColumn<bool>("structural");
-        QTest::newRow("rows missing from the key (REINDEX repairs)") << false;
-        QTest::newRow("a broken key page (rebuilt by copying)") << true;
+        QTest::addColumn<int>("damage");
+        QTest::newRow("rows missing from the key (REINDEX repairs)") << int(MissingFromKey);
+        QTest::newRow("a broken key page (rebuilt by copying)") << int(BrokenPage);
+        QTest::newRow("key columns that disagree with their records") << int(StaleColumns);
     }
     void damagedKeysAreRebuilt() {
-        QFETCH(bool, structural);
+        QFETCH(int, damage);
+        const bool structural = damage == BrokenPage;
         TempWorkDir dir;
         const int count = 2000;
         const QString first = dir.filePath(QStringLiteral("first"));
@@ -229,7 +238,7 @@ private slots:
             TableSet set(reporter, StorageConfig{first, 10000});
             QVERIFY(set.table(TableId::PersonsName).open());
             QVERIFY(set.table(TableId::Doctors).open());
-            fillPersons(set, 0, structural ? count : count - 100);
+            fillPersons(set, 0, damage == MissingFromKey ? count - 100 : count);
             set.table(TableId::Doctors).prime();
             set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Same"));
             QCOMPARE(set.table(TableId::Doctors).insert(), WriteResult::Done);
@@ -237,7 +246,12 @@ private slots:
         const QString file = first + QStringLiteral("/support.db");
         const QByteArray index = schema::indexName(table(TableId::PersonsName), 0);
         const QString indexName = QString::fromUtf8(index.mid(1, index.size() - 2));
-        if (!structural) {
+        if (damage == StaleColumns) {
+            // The key agrees with its columns, the columns not with the
+            // records: REINDEX alone would keep them.
+            RawDb db(file);
+            QCOMPARE(db.exec("UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 7 = 0"), SQLITE_OK);
+        } else if (!structural) {
             // Hide the key from SQLite, add records it does not know of,
             // then put the key back: those records are missing from it.
             RawDb db(file);
@@ -287,10 +301,11 @@ private slots:
             QVERIFY(f.seek((root - 1) * 4096));
             f.write(QByteArray(4096, char(0xa5)));
         }
-        {
+        if (damage != StaleColumns) {
             RawDb db(file);
             QVERIFY(db.column("PRAGMA integrity_check") != QStringList{QStringLiteral("ok")});
         }
+        const QByteArray original = contents(file);
         // Opened as if by a new start of the program (another folder name:
         // the process checks each file once).
         const QString second = dir.filePath(QStringLiteral("second"));
@@ -309,7 +324,12 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(second + QStringLiteral("/support.db")).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
-        QCOMPARE(QFile::exists(second + QStringLiteral("/support.db.damaged")), structural);
+        // The damaged file is kept beside it as it was, page for page (the
+        // first page's header counters aside).
+        const QByteArray kept = contents(second + QStringLiteral("/support.db.damaged"));
+        QCOMPARE(kept.size(), original.size());
+        QVERIFY(kept.mid(4096) == original.mid(4096));
+        QVERIFY(!QFile::exists(second + QStringLiteral("/support.db.rebuild")));
     }
 
     // A writer killed with SIGKILL mid-stream: everything it reported as

@@ -6,10 +6,12 @@
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "storage/KeyReader.h"
+#include "storage/Schema.h"
 #include "storage/TableSet.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -123,7 +125,7 @@ private slots:
             QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &st), 0);
             QCOMPARE(st.st_mode & 0777, 0600u);
         }
-        QCOMPARE(pragmaOf(dir.filePath(QStringLiteral("support.db")), "PRAGMA user_version"), 1);
+        QCOMPARE(pragmaOf(dir.filePath(QStringLiteral("support.db")), "PRAGMA user_version"), schema::Version);
     }
 
     void openCountsNestedOpens() {
@@ -458,12 +460,56 @@ private slots:
                  WriteResult::Conflict);
     }
 
+    // A file that others may read (copied in, or left by an older release)
+    // is made private when its owner opens it; a zero-length file is taken
+    // over as a new one.
+    void existingFilesAreMadePrivate_data() {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("a zero-length file") << true;
+        QTest::newRow("one of ours, with its -wal and -shm") << false;
+    }
+    void existingFilesAreMadePrivate() {
+        QFETCH(bool, empty);
+        TempWorkDir dir;
+        const QString path = dir.filePath(QStringLiteral("support.db"));
+        RecordingReporter reporter;
+        if (empty) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            TableSet set(reporter);
+            QVERIFY(set.relation(TableId::PersonsName).open());
+            addPerson(set, QStringLiteral("Ann"));
+        }
+        sqlite3* holder = nullptr; // keeps the -wal and -shm files there
+        sqlite3_open(QFile::encodeName(path).constData(), &holder);
+        const auto closeHolder = qScopeGuard([&] { sqlite3_close(holder); });
+        QCOMPARE(sqlite3_exec(holder, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QStringList names = empty ? QStringList{QString()}
+                                        : QStringList{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+        for (const QString& suffix : names)
+            QVERIFY(::chmod(QFile::encodeName(path + suffix).constData(), 0644) == 0);
+
+        TableSet set(reporter);
+        QVERIFY(set.relation(TableId::Doctors).open());
+        QVERIFY(reporter.entries.isEmpty());
+        for (const QString& suffix : names) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path + suffix).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+        }
+        QCOMPARE(pragmaOf(path, "PRAGMA user_version"), schema::Version);
+    }
+
     void filesThatAreNotOursAreRefusedAndLeftAlone_data() {
         QTest::addColumn<QByteArray>("setup"); // SQL run on a fresh file, or "text:" content
         QTest::newRow("plain text file") << QByteArray("text:Dear diary, today I felt fine.\n");
         QTest::newRow("another program's database") << QByteArray("CREATE TABLE notes(x); INSERT INTO notes VALUES(1);");
+        QTest::newRow("another program's empty database with its own version")
+            << QByteArray("PRAGMA user_version=7;");
         QTest::newRow("our file, other record size")
-            << QByteArray("PRAGMA application_id=1263294034; PRAGMA user_version=1;"
+            << QByteArray("PRAGMA application_id=1263294034; PRAGMA user_version=" + QByteArray::number(schema::Version) +
+                          ";"
                           "CREATE TABLE kelvora_tables (name TEXT PRIMARY KEY, label TEXT, record_size INTEGER);"
                           "INSERT INTO kelvora_tables VALUES('persons','PersonsName',2000);"
                           "CREATE TABLE persons(pos INTEGER PRIMARY KEY, rec BLOB, memo TEXT, k0_0 TEXT);");

@@ -73,14 +73,15 @@ void BrowseModel::setCapacity(int rows) {
         fillAt(m_rows.front().key, m_rows.front().position);
 }
 
-BrowseModel::Row BrowseModel::currentRow() const {
+// The key values as the key holds them, so that paging on from a row always
+// moves on through the key.
+BrowseModel::Row BrowseModel::currentRow(const storage::KeyReader& reader) const {
     const storage::Record& r = m_table.buffer();
     Row row;
     for (const ListColumn& c : m_columns)
         row.cells << storage::cutToChars(r.text(c.field), c.maxChars);
     row.position = m_table.position();
-    for (const storage::KeyComponent& c : m_key.def().parts())
-        row.key.append(r.keyValue(c));
+    row.key = reader.lastKey();
     return row;
 }
 
@@ -88,7 +89,7 @@ std::vector<BrowseModel::Row> BrowseModel::readRows(storage::KeyReader& reader, 
     std::vector<Row> rows;
     rows.reserve(std::size_t(std::max(0, n)));
     while (int(rows.size()) < n && (backward ? reader.previous() : reader.next()))
-        rows.push_back(currentRow());
+        rows.push_back(currentRow(reader));
     return rows;
 }
 

@@ -82,7 +82,7 @@ private:
         qint64 position;
         QVariantList key;
     };
-    Row currentRow() const;
+    Row currentRow(const storage::KeyReader& reader) const;
     // Reads up to n rows going one way from the reader's point.
     std::vector<Row> readRows(storage::KeyReader& reader, int n, bool backward);
     void replace(std::vector<Row> rows, bool moreBefore, bool moreAfter);

@@ -1,0 +1,227 @@
+#include "KeyRepair.h"
+
+#include "Layout.h"
+#include "Record.h"
+#include "Schema.h"
+
+#include <functional>
+#include <vector>
+
+namespace kelvora::storage::keys {
+namespace {
+
+Status damage(const QString& what) {
+    return Status::failure(SQLITE_CORRUPT, what + QStringLiteral(" (%1)").arg(SQLITE_CORRUPT));
+}
+
+// A statement's end: its failure, or success when it ran to the end.
+Status finished(Connection& db, int rc) { return rc == SQLITE_DONE ? Status() : db.lastError(); }
+
+const TableDef* findTable(std::string_view fileName, const QString& tableName) {
+    for (const TableDef& t : allTables())
+        if (t.fileName == fileName && QString::fromUtf8(t.tableName.data(), qsizetype(t.tableName.size())) == tableName)
+            return &t;
+    return nullptr;
+}
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Our tables in the file, read before any of them is touched. Tables that
+// are not laid out as this release expects are left out: opening one
+// refuses it.
+struct Tables {
+    Status status;
+    std::vector<const TableDef*> list;
+};
+Tables ourTables(Connection& db, std::string_view fileName) {
+    Tables out;
+    {
+        Statement has(db.handle(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (!has.isValid())
+            return {db.lastError(), {}};
+        has.bind(1, QString::fromLatin1(schema::CatalogTable));
+        if (has.step() != SQLITE_ROW)
+            return {db.lastError(), {}};
+        if (has.int64(0) == 0)
+            return out; // a new file: nothing to check yet
+    }
+    Statement cat(db.handle(), QByteArray("SELECT name, record_size FROM ") + schema::CatalogTable);
+    if (!cat.isValid())
+        return {db.lastError(), {}};
+    int rc;
+    while ((rc = cat.step()) == SQLITE_ROW) {
+        const TableDef* t = findTable(fileName, cat.text(0));
+        if (t && cat.int64(1) == t->recordSize)
+            out.list.push_back(t);
+    }
+    out.status = finished(db, rc);
+    return out;
+}
+
+// Walks every row of a table in storage order (never through a key), with
+// the record as it reads and the key columns as stored.
+Status forEachRow(Connection& db, const TableDef& t,
+                  const std::function<Status(qint64 position, const Record& record, const Statement& row, int firstKey)>& f) {
+    const int firstKey = t.hasMemo() ? 3 : 2;
+    const QByteArray keys = schema::keyColumns(t);
+    const QByteArray sql = "SELECT pos, rec" + QByteArray(t.hasMemo() ? ", memo" : "") +
+                           (keys.isEmpty() ? QByteArray() : ", " + keys) + " FROM " + schema::quoted(t.tableName) +
+                           " NOT INDEXED";
+    Statement rows(db.handle(), sql);
+    if (!rows.isValid())
+        return db.lastError();
+    Record r(t.id);
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        int size = 0;
+        const char* bytes = rows.blob(1, &size);
+        r.load(bytes, size, t.hasMemo() ? rows.text(2) : QString());
+        if (Status s = f(rows.int64(0), r, rows, firstKey); !s)
+            return s;
+    }
+    return finished(db, rc);
+}
+
+// True when every key column of the row holds what its record gives.
+bool columnsAgree(const Record& r, const Statement& row, int column) {
+    for (const KeyDef& key : r.def().keys)
+        for (const KeyComponent& c : key.parts()) {
+            const QVariant stored = row.value(column++);
+            const QVariant computed = r.keyValue(c);
+            if (stored.typeId() != computed.typeId() || stored != computed)
+                return false;
+        }
+    return true;
+}
+
+Status quickCheck(Connection& db) {
+    Statement st(db.handle(), "PRAGMA quick_check");
+    if (!st.isValid())
+        return db.lastError();
+    QString first;
+    int rows = 0;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        if (rows++ == 0)
+            first = st.text(0);
+    if (rc != SQLITE_DONE)
+        return db.lastError();
+    if (rows != 1 || first != QStringLiteral("ok"))
+        return damage(first);
+    return {};
+}
+
+struct Count {
+    Status status;
+    QVariant value;
+};
+Count count(Connection& db, const QByteArray& sql) {
+    Statement st(db.handle(), sql);
+    if (!st.isValid() || st.step() != SQLITE_ROW)
+        return {db.lastError(), {}};
+    return {{}, st.value(0)};
+}
+
+} // namespace
+
+bool isDamage(const Status& status) { return status.primary() == SQLITE_CORRUPT || status.primary() == SQLITE_NOTADB; }
+
+Status check(Connection& db, std::string_view fileName) {
+    if (Status s = quickCheck(db); !s)
+        return s;
+    const Tables tables = ourTables(db, fileName);
+    if (!tables.status)
+        return tables.status;
+    for (const TableDef* t : tables.list) {
+        const QByteArray table = schema::quoted(t->tableName);
+        // quick_check does not compare keys with their records: each key
+        // must hold as many entries as there are records it should hold...
+        for (int k = 0; k < int(t->keys.size()); ++k) {
+            const QByteArray where = schema::keyPresent(*t, k);
+            const QByteArray cond = where.isEmpty() ? QByteArray() : " WHERE " + where;
+            const Count viaKey = count(db, "SELECT count(*) FROM " + table + " INDEXED BY " + schema::indexName(*t, k) + cond);
+            if (!viaKey.status)
+                return viaKey.status;
+            const Count viaRecords = count(db, "SELECT count(*) FROM " + table + " NOT INDEXED" + cond);
+            if (!viaRecords.status)
+                return viaRecords.status;
+            if (viaKey.value != viaRecords.value)
+                return damage(QStringLiteral("key %1 of %2 does not hold its records").arg(k).arg(text(t->tableName)));
+        }
+        // ... and each record's key columns what its bytes give.
+        const Status s = forEachRow(db, *t, [&](qint64 position, const Record& r, const Statement& row, int first) {
+            if (columnsAgree(r, row, first))
+                return Status();
+            return damage(QStringLiteral("the keys of record %1 of %2 disagree with it").arg(position).arg(text(t->tableName)));
+        });
+        if (!s)
+            return s;
+    }
+    return {};
+}
+
+Status recomputeColumns(Connection& db, std::string_view fileName) {
+    const Tables tables = ourTables(db, fileName);
+    if (!tables.status)
+        return tables.status;
+    for (const TableDef* t : tables.list) {
+        if (t->keys.empty())
+            continue;
+        std::vector<std::pair<qint64, Record>> stale;
+        Status s = forEachRow(db, *t, [&](qint64 position, const Record& r, const Statement& row, int first) {
+            if (!columnsAgree(r, row, first))
+                stale.emplace_back(position, r);
+            return Status();
+        });
+        if (!s)
+            return s;
+        Statement update(db.handle(), schema::updateKeys(*t));
+        if (!update.isValid())
+            return db.lastError();
+        for (const auto& [position, record] : stale) {
+            update.reset();
+            update.bind(schema::bindKeys(update, record, 1), position);
+            if (Status done = finished(db, update.step()); !done)
+                return done;
+        }
+    }
+    return {};
+}
+
+Status copyTables(Connection& from, Connection& to, std::string_view fileName) {
+    const Tables tables = ourTables(from, fileName);
+    if (!tables.status)
+        return tables.status;
+    Status s = to.exec(schema::header().constData());
+    if (s)
+        s = to.exec("BEGIN");
+    if (s)
+        s = to.exec(schema::createCatalog().constData());
+    for (const TableDef* t : tables.list) {
+        if (s)
+            s = to.exec(schema::createTable(*t).constData());
+        for (int k = 0; s && k < int(t->keys.size()); ++k)
+            s = to.exec(schema::createIndex(*t, k).constData());
+        if (!s)
+            break;
+        Statement reg(to.handle(), QByteArray("INSERT INTO ") + schema::CatalogTable + " VALUES (?, ?, ?)");
+        Statement ins(to.handle(), schema::insertRow(*t, true));
+        if (!reg.isValid() || !ins.isValid())
+            return to.lastError();
+        reg.bind(1, text(t->tableName));
+        reg.bind(2, text(t->label));
+        reg.bind(3, qint64(t->recordSize));
+        if (s = finished(to, reg.step()); !s)
+            break;
+        s = forEachRow(from, *t, [&](qint64 position, const Record& r, const Statement&, int) {
+            ins.reset();
+            ins.bind(schema::bindRow(ins, r, 1), position);
+            return finished(to, ins.step());
+        });
+    }
+    if (s)
+        return to.exec("COMMIT");
+    return s;
+}
+
+} // namespace kelvora::storage::keys

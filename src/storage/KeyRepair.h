@@ -1,0 +1,29 @@
+#pragma once
+// Checking a file's keys against its records, and rebuilding them. The
+// record bytes are the truth: every key column is computed from them, and
+// every key is an index over those columns.
+
+#include "Sqlite.h"
+#include "Status.h"
+
+#include <string_view>
+
+namespace kelvora::storage::keys {
+
+// Success when the file is sound and every key of each of our tables in it
+// holds exactly its records, with the values computed from their bytes. A
+// failure that isDamage() when it is not; the driver's own failure when the
+// check could not run (a full disk is not damage).
+Status check(Connection& db, std::string_view fileName);
+bool isDamage(const Status& status);
+
+// Writes every key column that disagrees with its record anew (inside the
+// caller's transaction).
+Status recomputeColumns(Connection& db, std::string_view fileName);
+
+// Fills the empty database `to` with every table of ours in `from`: the
+// file's header, the tables and their keys, and each record (read padded
+// or cut to its size) at its position with its key columns computed anew.
+Status copyTables(Connection& from, Connection& to, std::string_view fileName);
+
+} // namespace kelvora::storage::keys
