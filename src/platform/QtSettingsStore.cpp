@@ -1,5 +1,8 @@
 #include "platform/QtSettingsStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QVariant>
@@ -22,16 +25,37 @@ QString asText(const QVariant& stored) {
     return stored.toString();
 }
 
+// What the program keeps about a household is for its owner alone: the file
+// is made readable by its owner only before anything is written to it, and
+// QSettings keeps a file's permissions when it writes the file anew.
+void keepPrivate(const QString& path) {
+    constexpr QFileDevice::Permissions Private = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, Private))
+            file.close();
+        return;
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.isFile() && info.isWritable() && (info.permissions() & others))
+        QFile::setPermissions(path, info.permissions() & ~others);
+}
+
 } // namespace
 
 QtSettingsStore::QtSettingsStore(const QString& storeName)
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                              Organisation, storeName)) {
+    keepPrivate(m_settings->fileName());
     readSectionList();
 }
 
 QtSettingsStore::QtSettingsStore(const IniFile& file)
     : m_settings(std::make_unique<QSettings>(file.path, QSettings::IniFormat)) {
+    keepPrivate(m_settings->fileName());
     readSectionList();
 }
 

@@ -308,7 +308,7 @@ bool DataFile::checkKeysOnce(const TableDef& forTable) {
     s = m_readOnly ? Status::failure(SQLITE_READONLY, QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY))
                    : repairKeys();
     if (s)
-        s = keys::check(m_db, m_fileName);
+        s = keys::check(m_db, m_fileName, true);
     if (s)
         return true;
     unclaimCheck(p);
@@ -336,7 +336,7 @@ Status DataFile::repairKeys() {
     if (s)
         s = keys::recomputeColumns(m_db, m_fileName);
     if (s)
-        s = keys::check(m_db, m_fileName);
+        s = keys::check(m_db, m_fileName, true);
     if (s)
         s = commit();
     if (s)

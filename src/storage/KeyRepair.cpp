@@ -94,8 +94,8 @@ bool columnsAgree(const Record& r, const Statement& row, int column) {
     return true;
 }
 
-Status quickCheck(Connection& db) {
-    Statement st(db.handle(), "PRAGMA quick_check");
+Status integrityCheck(Connection& db, bool thorough) {
+    Statement st(db.handle(), thorough ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     if (!st.isValid())
         return db.lastError();
     QString first;
@@ -126,8 +126,8 @@ Count count(Connection& db, const QByteArray& sql) {
 
 bool isDamage(const Status& status) { return status.primary() == SQLITE_CORRUPT || status.primary() == SQLITE_NOTADB; }
 
-Status check(Connection& db, std::string_view fileName) {
-    if (Status s = quickCheck(db); !s)
+Status check(Connection& db, std::string_view fileName, bool thorough) {
+    if (Status s = integrityCheck(db, thorough); !s)
         return s;
     const Tables tables = ourTables(db, fileName);
     if (!tables.status)

@@ -14,7 +14,9 @@ namespace kelvora::storage::keys {
 // holds exactly its records, with the values computed from their bytes. A
 // failure that isDamage() when it is not; the driver's own failure when the
 // check could not run (a full disk is not damage).
-Status check(Connection& db, std::string_view fileName);
+// `thorough` runs SQLite's full integrity check (every key entry against its
+// row) instead of its quick one: for a file just repaired.
+Status check(Connection& db, std::string_view fileName, bool thorough = false);
 bool isDamage(const Status& status);
 
 // Writes every key column that disagrees with its record anew (inside the

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <utility>
 
 namespace kelvora::storage {
@@ -142,7 +144,14 @@ Status Connection::lastError() const {
     if (!m_db)
         return sqliteFailure(SQLITE_MISUSE);
     const int code = sqlite3_extended_errcode(m_db);
-    return Status::failure(code == SQLITE_OK ? SQLITE_ERROR : code, sqliteErrorText(code, sqlite3_errmsg(m_db)));
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // An I/O error says what the system said: "No space left on device"
+    // tells the user more than "disk I/O error".
+    const int primary = code & 0xff;
+    const int system = sqlite3_system_errno(m_db);
+    if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+        message += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(system));
+    return Status::failure(code == SQLITE_OK ? SQLITE_ERROR : code, sqliteErrorText(code, message.toUtf8().constData()));
 }
 
 QVariant Connection::scalar(const QByteArray& sql) {

@@ -175,6 +175,15 @@ void TestSettingsStore::namedStoreLivesInUserConfiguration() {
     QVERIFY(store.fileName().endsWith(u"/Kelvo.ini"));
     QVERIFY(store.fileName().startsWith(m_dir->path()));
     QVERIFY(QFile::exists(store.fileName()));
+    // Readable by its owner only, as is a file others could read before.
+    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(store.fileName()) & others, QFileDevice::Permissions());
+    QVERIFY(QFile::setPermissions(store.fileName(), QFile::permissions(store.fileName()) | QFile::ReadOther));
+    QtSettingsStore reopened;
+    reopened.setValue(Preview, QStringLiteral("Maximize"), QStringLiteral("No"));
+    reopened.shutdown();
+    QCOMPARE(QFile::permissions(store.fileName()) & others, QFileDevice::Permissions());
 }
 
 void TestSettingsStore::keyFallsBackToDefault_data() {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QThread>
 
 #include <cstdio>
 
@@ -37,8 +38,14 @@ int writer(const QString& dir, int count) {
         r.setNumber(BLO::SYSTOLIC, 120);
         r.setText(BLO::COMMENT, QStringLiteral("row %1").arg(i));
         r.setText(BLO::PERSONNAME, QStringLiteral("Writer"));
-        if (tm.insert() != WriteResult::Done)
-            return 2;
+        // A refused write is reported and the writer goes on: only what it
+        // reports committed must be found afterwards.
+        if (tm.insert() != WriteResult::Done) {
+            std::printf("failed %d\n", i);
+            std::fflush(stdout);
+            QThread::msleep(2);
+            continue;
+        }
         std::printf("committed %d\n", i);
         std::fflush(stdout);
     }
@@ -65,6 +72,15 @@ int reader(const QString& dir) {
     return 0;
 }
 
+// Opens a table as a window would and says whether it could.
+int opener(const QString& dir) {
+    PrintingReporter reporter;
+    TableSet set(reporter, StorageConfig{dir, 2000});
+    std::printf("opened %d\n", set.relation(TableId::PersonsName).open() ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +90,8 @@ int main(int argc, char** argv) {
         return writer(args[2], args[3].toInt());
     if (args.size() >= 3 && args[1] == QStringLiteral("reader"))
         return reader(args[2]);
-    std::fprintf(stderr, "usage: storage_probe writer DIR COUNT | reader DIR\n");
+    if (args.size() >= 3 && args[1] == QStringLiteral("open"))
+        return opener(args[2]);
+    std::fprintf(stderr, "usage: storage_probe writer DIR COUNT | reader DIR | open DIR\n");
     return 64;
 }

@@ -14,9 +14,11 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTest>
 
 #include <csignal>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -29,7 +31,10 @@ namespace {
 // A plain SQLite connection, as another program would hold one.
 class RawDb {
 public:
-    explicit RawDb(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db); }
+    explicit RawDb(const QString& path) {
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_busy_timeout(db, 10000);
+    }
     ~RawDb() { sqlite3_close(db); }
     int exec(const QByteArray& sql) { return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); }
     QStringList column(const QByteArray& sql) {
@@ -330,6 +335,228 @@ private slots:
         QCOMPARE(kept.size(), original.size());
         QVERIFY(kept.mid(4096) == original.mid(4096));
         QVERIFY(!QFile::exists(second + QStringLiteral("/support.db.rebuild")));
+    }
+
+    // Creating a missing table waits for another holder of the write lock,
+    // like every write, and takes a table that holder made meanwhile as it is.
+    void aMissingTableIsCreatedUnderContention_data() {
+        QTest::addColumn<bool>("holderCreatesIt");
+        QTest::newRow("another connection only holds the lock") << false;
+        QTest::newRow("another connection creates the same table") << true;
+    }
+    void aMissingTableIsCreatedUnderContention() {
+        QFETCH(bool, holderCreatesIt);
+        TempWorkDir dir;
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter);
+            QVERIFY(set.table(TableId::PersonsName).open());
+        }
+        RawDb other(dir.filePath(QStringLiteral("support.db")));
+        QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        if (holderCreatesIt) {
+            const TableDef& doctors = table(TableId::Doctors);
+            QCOMPARE(other.exec(schema::createTable(doctors)), SQLITE_OK);
+            QCOMPARE(other.exec(schema::createIndex(doctors, 0)), SQLITE_OK);
+            QCOMPARE(other.exec("INSERT INTO kelvora_tables VALUES ('doctors', 'Doctors', 84)"), SQLITE_OK);
+        }
+        std::thread release([&] {
+            QThread::msleep(300);
+            other.exec("COMMIT");
+        });
+        RecordingReporter reporter;
+        TableSet set(reporter, StorageConfig{dir.path(), 5000});
+        const bool opened = set.table(TableId::Doctors).open();
+        release.join();
+        QVERIFY(opened);
+        QVERIFY(reporter.entries.isEmpty());
+        set.table(TableId::Doctors).prime();
+        set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Late"));
+        QCOMPARE(set.table(TableId::Doctors).insert(), WriteResult::Done);
+    }
+
+    // Key columns that stop agreeing with their records while the file is
+    // open (after its check): reading in key order still visits every
+    // record once, forwards and backwards, and ends.
+    void keyOrderReadingAlwaysMovesOn() {
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet set(reporter);
+        QVERIFY(set.table(TableId::PersonsName).open());
+        fillPersons(set, 0, 300);
+        RawDb db(dir.filePath(QStringLiteral("support.db")));
+        QCOMPARE(db.exec("UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 5 = 0"), SQLITE_OK);
+        for (bool backward : {false, true}) {
+            KeyReader r(set.table(TableId::PersonsName), PER::ByName);
+            backward ? r.setToEnd() : r.setToStart();
+            QSet<qint64> seen;
+            int reads = 0;
+            while (reads < 1000 && (backward ? r.previous() : r.next())) {
+                ++reads;
+                seen.insert(set.table(TableId::PersonsName).position());
+            }
+            QCOMPARE(reads, 300);
+            QCOMPARE(seen.size(), 300);
+        }
+    }
+
+    // A stored record that is not what its table holds (empty, cut short,
+    // too long, a memo over its limit) reads padded or cut and can be saved,
+    // which mends it; it is never taken for a change by another station.
+    void damagedRecordsReadAndSaveAgain_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("an empty record") << QByteArray("UPDATE persons SET rec = x''");
+        QTest::newRow("a record cut short") << QByteArray("UPDATE persons SET rec = substr(rec, 1, 100)");
+        QTest::newRow("a record too long") << QByteArray("UPDATE persons SET rec = rec || x'414243'");
+        QTest::newRow("a memo over its limit")
+            << QByteArray("UPDATE persons SET memo = memo || printf('%.*c', 70000, 'x')");
+    }
+    void damagedRecordsReadAndSaveAgain() {
+        QFETCH(QByteArray, damage);
+        TempWorkDir dir;
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter);
+            QVERIFY(set.table(TableId::PersonsName).open());
+            fillPersons(set, 0, 1);
+        }
+        QCOMPARE(RawDb(file).exec(damage), SQLITE_OK);
+        RecordingReporter reporter;
+        TableSet set(reporter);
+        TableManager& tm = set.table(TableId::PersonsName);
+        QVERIFY(tm.open());
+        KeyReader r(tm, PER::ByName);
+        r.setToStart();
+        QVERIFY(r.next());
+        Record& rec = set.buffer(TableId::PersonsName);
+        QVERIFY(rec.memo().size() <= table(TableId::PersonsName).memoMaxChars);
+        rec.setText(PER::PERSONSNAME, personName(0));
+        rec.setText(PER::GENDER, QStringLiteral("F"));
+        rec.setText(PER::MARITALSTATUS, QStringLiteral("Married"));
+        rec.setText(PER::CITY, QStringLiteral("Mended"));
+        QCOMPARE(tm.update(tm.snapshot()), WriteResult::Done);
+        QVERIFY(reporter.entries.isEmpty());
+        RawDb db(file);
+        QCOMPARE(db.column("SELECT length(rec) FROM persons"),
+                 QStringList{QString::number(table(TableId::PersonsName).recordSize)});
+        QCOMPARE(persons(set).value(0).section(QLatin1Char('|'), 1, 1), QStringLiteral("Mended"));
+    }
+
+    // A file written by the previous release is upgraded when opened: its
+    // version is raised and its key columns recomputed from the records.
+    void aFileOfThePreviousVersionIsUpgraded() {
+        TempWorkDir dir;
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter);
+            QVERIFY(set.table(TableId::PersonsName).open());
+            fillPersons(set, 0, 50);
+        }
+        {
+            RawDb db(file);
+            QCOMPARE(db.exec("PRAGMA user_version=" + QByteArray::number(schema::Version - 1)), SQLITE_OK);
+            // What a key rebuild of that release could leave behind.
+            QCOMPARE(db.exec("UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 3 = 0"), SQLITE_OK);
+        }
+        RecordingReporter reporter;
+        TableSet set(reporter);
+        QVERIFY(set.table(TableId::PersonsName).open());
+        QVERIFY(reporter.entries.isEmpty());
+        QCOMPARE(persons(set), expectedPersons(50));
+        QCOMPARE(RawDb(file).column("PRAGMA user_version"), QStringList{QString::number(schema::Version)});
+    }
+
+    // The first start on a disk that fills up while the file is being made:
+    // the message says the disk is full, never that keys are damaged.
+    void aFullDiskAtFirstStart() {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("unshare is not available");
+        TempWorkDir dir;
+        // How much of a 64 KiB disk is taken before the start, in 4 KiB blocks.
+        for (int taken : {4, 8, 12, 14, 15}) {
+            QProcess p;
+            p.start(unshare, {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && "
+                                             "dd if=/dev/zero of=\"$0/taken\" bs=4096 count=$2 2>/dev/null; "
+                                             "exec \"$1\" open \"$0\""),
+                              dir.path(), QStringLiteral(KELVORA_STORAGE_PROBE), QString::number(taken)});
+            QVERIFY(p.waitForFinished(60000));
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            if (!out.contains(QStringLiteral("opened")))
+                QSKIP(qPrintable(QStringLiteral("no tmpfs mount here: ") + QString::fromUtf8(p.readAllStandardError())));
+            QVERIFY2(out.contains(QStringLiteral("opened 0")), qPrintable(out));
+            QVERIFY2(!out.contains(QStringLiteral("message 30")) && !out.contains(QStringLiteral("message 29")),
+                     qPrintable(out));
+            QVERIFY2(out.contains(QStringLiteral("full")) || out.contains(QStringLiteral("No space left")),
+                     qPrintable(out));
+        }
+    }
+
+    // Keys damaged and repaired while another process inserts: every insert
+    // it reports committed is in the repaired file.
+    void aRepairNeverLosesAnotherProcessesWrites() {
+        TempWorkDir dir;
+        const QString first = dir.filePath(QStringLiteral("first"));
+        QVERIFY(QDir().mkpath(first));
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter, StorageConfig{first, 10000});
+            QVERIFY(set.table(TableId::PersonsName).open());
+            fillPersons(set, 0, 2000);
+        }
+        // A folder this process has not opened yet (it checks each file once).
+        const QString second = dir.filePath(QStringLiteral("second"));
+        QVERIFY(QDir().rename(first, second));
+        const QString file = second + QStringLiteral("/support.db");
+        QProcess p;
+        p.start(QStringLiteral(KELVORA_STORAGE_PROBE), {QStringLiteral("writer"), second, QStringLiteral("1000000")});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        auto waitForCommits = [&](int n) {
+            const int until = int(out.count("committed")) + n;
+            while (out.count("committed") < until && p.state() == QProcess::Running) {
+                p.waitForReadyRead(5000);
+                out += p.readAllStandardOutput();
+            }
+        };
+        waitForCommits(200);
+        // A broken page in the persons' key, which the writer of readings
+        // never touches: REINDEX cannot mend it, the file is rebuilt.
+        const qint64 root = RawDb(file).column("SELECT rootpage FROM sqlite_master WHERE name = 'persons_key0'")
+                                .value(0)
+                                .toLongLong();
+        QVERIFY(root > 1);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((root - 1) * 4096));
+            f.write(QByteArray(4096, char(0xa5)));
+        }
+        RecordingReporter reporter;
+        {
+            TableSet set(reporter, StorageConfig{second, 10000});
+            QVERIFY(set.table(TableId::Bloodpre).open());
+        }
+        QCOMPARE(reporter.numbers(), QList<int>{30});
+        waitForCommits(200);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+
+        QSet<QString> committed;
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("committed "))
+                committed.insert(QStringLiteral("row ") + QString::fromLatin1(line.mid(10)));
+        QVERIFY(committed.size() >= 400);
+        RawDb db(file);
+        const QStringList stored = db.column("SELECT trim(CAST(substr(rec, 33, 35) AS TEXT)) FROM Bloodpre");
+        const QSet<QString> lost = committed - QSet<QString>(stored.begin(), stored.end());
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 committed inserts lost").arg(lost.size())));
+        QCOMPARE(db.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        QCOMPARE(db.column("SELECT count(*) FROM persons"), QStringList{QStringLiteral("2000")});
     }
 
     // A writer killed with SIGKILL mid-stream: everything it reported as
