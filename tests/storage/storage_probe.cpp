@@ -1,6 +1,7 @@
-// A second process for the storage tests: a writer to be killed mid-stream,
-// and a reader of a folder that cannot be written. It prints what happened,
-// one fact a line, for the test to read.
+// A second process for the storage tests and the fault-injection run: a
+// writer to be killed mid-stream, a reader of a folder that cannot be
+// written, an opener, a reader of every key of a damaged file. It prints
+// what happened, one fact a line, for the caller to read.
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "storage/KeyReader.h"
@@ -8,7 +9,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <map>
+#include <vector>
 
 #include <cstdio>
 
@@ -81,6 +86,122 @@ int opener(const QString& dir) {
     return 0;
 }
 
+// Inserts, updates and deletes readings at random until killed. Before each
+// write it prints what it tries ("try"), after the commit what is stored:
+// "ins ID VALUE", "upd ID VALUE", "del ID". A reading is known by its comment
+// "id ID"; its value is the systolic figure.
+int mixed(const QString& dir, quint32 seed) {
+    PrintingReporter reporter;
+    TableSet set(reporter, StorageConfig{dir, 10000});
+    TableManager& tm = set.table(TableId::Bloodpre);
+    if (!tm.open())
+        return 1;
+    Record& r = set.buffer(TableId::Bloodpre);
+    QRandomGenerator random(seed);
+    std::map<int, qint64> live; // id -> position
+    for (int id = 1;; ) {
+        const int choice = live.size() < 20 ? 0 : int(random.bounded(3));
+        const int value = int(random.bounded(60, 200));
+        if (choice == 0) {
+            tm.prime();
+            r.setDate(BLO::DATE, dateNumber(QDate(2026, 1, 1)) + id % 365);
+            r.setTime(BLO::TIME, 1 + id);
+            r.setNumber(BLO::SYSTOLIC, value);
+            r.setText(BLO::COMMENT, QStringLiteral("id %1").arg(id));
+            r.setText(BLO::PERSONNAME, QStringLiteral("Mixed"));
+            std::printf("try ins %d %d\n", id, value);
+            std::fflush(stdout);
+            if (tm.insert() != WriteResult::Done)
+                return 2;
+            live[id] = tm.position();
+            std::printf("ins %d %d\n", id, value);
+            ++id;
+        } else {
+            auto it = live.begin();
+            std::advance(it, random.bounded(int(live.size())));
+            if (!tm.fetchPosition(it->second))
+                return 3;
+            const RowSnapshot read = tm.snapshot();
+            if (choice == 1) {
+                r.setNumber(BLO::SYSTOLIC, value);
+                std::printf("try upd %d %d\n", it->first, value);
+                std::fflush(stdout);
+                if (tm.update(read) != WriteResult::Done)
+                    return 4;
+                std::printf("upd %d %d\n", it->first, value);
+            } else {
+                std::printf("try del %d\n", it->first);
+                std::fflush(stdout);
+                if (tm.remove(read) != WriteResult::Done)
+                    return 5;
+                std::printf("del %d\n", it->first);
+                live.erase(it);
+            }
+        }
+        std::fflush(stdout);
+    }
+}
+
+// Opens every table of a file that may be damaged and reads it in every
+// key order, both ways, to the end. Messages are printed and it goes on,
+// as the program would after a notice; "done" when everything ended.
+int readAll(const QString& dir) {
+    PrintingReporter reporter;
+    TableSet set(reporter, StorageConfig{dir, 2000});
+    long rows = 0;
+    for (TableId t : {TableId::PersonsName, TableId::Doctors, TableId::PlanName, TableId::Bloodpre, TableId::Glucose}) {
+        RelationManager& rel = set.relation(t);
+        if (!rel.open())
+            continue;
+        for (int k = 0; k < int(table(t).keys.size()); ++k)
+            for (bool backward : {false, true}) {
+                KeyReader reader(rel.table(), Key{t, k});
+                backward ? reader.setToEnd() : reader.setToStart();
+                while (backward ? reader.previous() : reader.next())
+                    ++rows;
+            }
+        rel.close();
+    }
+    std::printf("done %ld\n", rows);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Fills a new folder's files with a little of everything, for damaging.
+int fill(const QString& dir, int count) {
+    PrintingReporter reporter;
+    TableSet set(reporter, StorageConfig{dir, 10000});
+    for (TableId t : {TableId::PersonsName, TableId::Doctors, TableId::PlanName, TableId::Bloodpre, TableId::Glucose})
+        if (!set.table(t).open())
+            return 1;
+    WriteBatch batch(set.table(TableId::PersonsName));
+    for (int i = 0; i < count; ++i) {
+        set.table(TableId::PersonsName).prime();
+        Record& p = set.buffer(TableId::PersonsName);
+        p.setText(PER::PERSONSNAME, QStringLiteral("Person %1").arg(i * 7919 % 10007));
+        p.setText(PER::GENDER, QStringLiteral("F"));
+        p.setText(PER::MARITALSTATUS, QStringLiteral("Single"));
+        p.setMemo(QStringLiteral("memo %1").arg(i));
+        set.table(TableId::Doctors).prime();
+        set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr %1").arg(i));
+        set.table(TableId::PlanName).prime();
+        set.buffer(TableId::PlanName).setText(PLA::PLANNAME, QStringLiteral("Plan %1").arg(i));
+        set.table(TableId::Bloodpre).prime();
+        Record& b = set.buffer(TableId::Bloodpre);
+        b.setDate(BLO::DATE, dateNumber(QDate(2026, 1, 1)) + i % 365);
+        b.setTime(BLO::TIME, 1 + i);
+        b.setText(BLO::PERSONNAME, QStringLiteral("Person %1").arg(i % 17));
+        set.table(TableId::Glucose).prime();
+        Record& g = set.buffer(TableId::Glucose);
+        g.setDate(GLU::DATE, dateNumber(QDate(2026, 1, 1)) + i % 300);
+        g.setText(GLU::PERSONNAME, QStringLiteral("Person %1").arg(i % 13));
+        for (TableId t : {TableId::PersonsName, TableId::Doctors, TableId::PlanName, TableId::Bloodpre, TableId::Glucose})
+            if (set.table(t).insert() != WriteResult::Done)
+                return 2;
+    }
+    return batch.commit() ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +213,12 @@ int main(int argc, char** argv) {
         return reader(args[2]);
     if (args.size() >= 3 && args[1] == QStringLiteral("open"))
         return opener(args[2]);
-    std::fprintf(stderr, "usage: storage_probe writer DIR COUNT | reader DIR | open DIR\n");
+    if (args.size() >= 4 && args[1] == QStringLiteral("mixed"))
+        return mixed(args[2], args[3].toUInt());
+    if (args.size() >= 3 && args[1] == QStringLiteral("readall"))
+        return readAll(args[2]);
+    if (args.size() >= 4 && args[1] == QStringLiteral("fill"))
+        return fill(args[2], args[3].toInt());
+    std::fprintf(stderr, "usage: storage_probe writer DIR COUNT | reader DIR | open DIR | mixed DIR SEED | readall DIR | fill DIR COUNT\n");
     return 64;
 }
