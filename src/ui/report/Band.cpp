@@ -107,4 +107,8 @@ Control& Band::picture(QRect rect, const QImage& image) {
     return c;
 }
 
+void Band::startSection(int y) {
+    m_sections.push_back(y);
+}
+
 } // namespace kelvora::ui::report

@@ -10,6 +10,7 @@
 #include "storage/Layout.h"
 
 #include <deque>
+#include <vector>
 
 namespace kelvora::storage {
 class Record;
@@ -32,6 +33,8 @@ public:
     int width() const { return m_area.width(); }
     const std::deque<Control>& controls() const { return m_controls; }
     bool hasAreas() const { return m_hasAreas; }
+    // Where the band's sections start, top to bottom.
+    const std::vector<int>& sectionTops() const { return m_sections; }
 
     Control& text(QRect rect, const QString& text);
     Control& value(QRect rect, Value value, Picture picture = Picture::text());
@@ -50,6 +53,11 @@ public:
     // A box, ticked when `ticked` says so, with its label beside it.
     Control& check(QRect rect, const QString& label, std::function<bool()> ticked);
     Control& picture(QRect rect, const QImage& image);
+    // Starts a section at y: a band cut across pages is cut between its
+    // sections wherever a whole section fits the page, so that a heading
+    // never ends a page without what it heads. Sections run from one start
+    // to the next; call in order from the top.
+    void startSection(int y);
 
 private:
     Control& add(Control::Kind kind, QRect rect);
@@ -57,6 +65,7 @@ private:
     QRect m_area;
     ReportFont m_font;
     bool m_hasAreas = false;
+    std::vector<int> m_sections;
     std::deque<Control> m_controls; // references stay valid as controls are added
 };
 

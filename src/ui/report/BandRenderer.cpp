@@ -74,7 +74,7 @@ QString BandRenderer::textOf(const Control& c, const RenderState& state) {
 }
 
 int BandRenderer::render(const Band& band, QPoint origin, const RenderState& state,
-                         std::vector<Item>& out) {
+                         std::vector<Item>& out, std::vector<int>* sectionTops) {
     std::vector<Growth> growths;
     std::vector<QStringList> wrapped;
     if (band.hasAreas()) {
@@ -146,6 +146,11 @@ int BandRenderer::render(const Band& band, QPoint origin, const RenderState& sta
                 QRect(ox + c.rect.left(), oy + top, c.rect.width(), c.rect.height()), c.image});
             break;
         }
+    }
+    if (sectionTops) {
+        sectionTops->clear();
+        for (int y : band.sectionTops())
+            sectionTops->push_back(down(y));
     }
     return down(band.height());
 }

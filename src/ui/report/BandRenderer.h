@@ -23,8 +23,10 @@ class BandRenderer final {
 public:
     // Appends the band's items with its top left corner at `origin` and
     // returns its height as printed (more than declared when text areas grew).
+    // `sectionTops`, when given, gets where the band's sections start as
+    // printed, from the band's top.
     static int render(const Band& band, QPoint origin, const RenderState& state,
-                      std::vector<Item>& out);
+                      std::vector<Item>& out, std::vector<int>* sectionTops = nullptr);
     static QString textOf(const Control& control, const RenderState& state);
 };
 

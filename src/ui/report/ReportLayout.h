@@ -48,6 +48,11 @@ public:
     // The detail area as the page fills it: cut short at the footer's top.
     QRect bodyArea() const;
 
+    // Each detail band starts a page of its own (a person's profile); the
+    // first page's first band aside, the page before it ends there.
+    void setDetailStartsPage(bool on) { m_detailStartsPage = on; }
+    bool detailStartsPage() const { return m_detailStartsPage; }
+
     Band& pageHeader(QRect area);
     Band& pageFooter(QRect area);
     Band& detail(QSize size);
@@ -63,6 +68,7 @@ private:
     QSize m_pageSize = Letter;
     QRect m_detailArea;
     ReportFont m_font;
+    bool m_detailStartsPage = false;
     std::unique_ptr<Band> m_header;
     std::unique_ptr<Band> m_footer;
     std::unique_ptr<Band> m_detail;

@@ -2,6 +2,8 @@
 
 #include "ui/report/BandBreak.h"
 
+#include <algorithm>
+#include <limits>
 #include <variant>
 
 namespace kelvora::ui::report {
@@ -39,6 +41,26 @@ Item splitAt(Item& item, int y) {
         lower.to = cross;
     }
     return lower;
+}
+
+// Each section as one block from its top to the lowest item that starts in
+// it: kept whole on a page unless it is taller than a page.
+std::vector<ItemExtent> sectionBlocks(const std::vector<Item>& items, const std::vector<int>& tops,
+                                      int pageHeight) {
+    std::vector<ItemExtent> blocks;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        const int top = tops[i];
+        const int next = i + 1 < tops.size() ? tops[i + 1] : std::numeric_limits<int>::max();
+        int bottom = top;
+        for (const Item& item : items) {
+            const int t = itemTop(item);
+            if (t >= top && t < next)
+                bottom = std::max(bottom, itemBottom(item));
+        }
+        if (bottom > top)
+            blocks.push_back({top, bottom, bottom - top > pageHeight});
+    }
+    return blocks;
 }
 
 } // namespace
@@ -90,21 +112,31 @@ void ReportWriter::printDetail() {
     if (!m_pageOpen)
         startPage();
     m_band.clear();
-    int height = BandRenderer::render(*band, QPoint(0, 0), state(), m_band);
+    int height = BandRenderer::render(*band, QPoint(0, 0), state(), m_band, &m_sectionTops);
 
     const int pageHeight = m_body.height();
     const int bodyEnd = m_body.top() + pageHeight;
-    if (height > bodyEnd - m_y && m_y > m_body.top()) {
+    if ((m_layout.detailStartsPage() || height > bodyEnd - m_y) && m_y > m_body.top()) {
         endPage();
         startPage();
     }
     // Only a band taller than a whole page gets here with too little room.
+    std::vector<ItemExtent> blocks;
+    if (height > bodyEnd - m_y && !m_sectionTops.empty())
+        blocks = sectionBlocks(m_band, m_sectionTops, pageHeight);
     while (pageHeight > 0 && height > bodyEnd - m_y) {
-        std::vector<ItemExtent> extents;
-        extents.reserve(m_band.size());
+        std::vector<ItemExtent> extents = blocks;
+        extents.reserve(blocks.size() + m_band.size());
         for (const Item& item : m_band)
             extents.push_back({itemTop(item), itemBottom(item), canSplit(item, pageHeight)});
         const int cut = findBreak(extents, bodyEnd - m_y);
+        // What is left of the sections, from the top of the next page.
+        std::erase_if(blocks, [cut](const ItemExtent& b) { return b.bottom <= cut; });
+        for (ItemExtent& b : blocks) {
+            b.top = std::max(0, b.top - cut);
+            b.bottom -= cut;
+            b.splittable = b.bottom - b.top > pageHeight;
+        }
 
         std::vector<Item> here;
         std::vector<Item> rest;

@@ -2,8 +2,9 @@
 // The report engine: fills pages from a layout. Each page gets the page
 // header when it starts and the page footer when it ends; detail bands go
 // down the detail area and move to the next page when they do not fit the
-// rest of it. A detail band taller than a whole page is cut between items,
-// never through a line of text.
+// rest of it. A detail band taller than a whole page is cut between its
+// sections where it has them, else between items, never through a line of
+// text.
 //
 //   ReportWriter writer(layout);
 //   writer.setText(QStringLiteral("dateStamp"), longDateText(QDate::currentDate()));
@@ -46,6 +47,7 @@ private:
     bool m_pageOpen = false;
     qint64 m_details = 0;
     std::vector<Item> m_band; // reused for every detail band
+    std::vector<int> m_sectionTops;
 };
 
 } // namespace kelvora::ui::report

@@ -7,6 +7,7 @@
 
 #include "storage/Codec.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QTest>
 
@@ -197,6 +198,74 @@ private slots:
         QCOMPARE(textRect(list, 1, QStringLiteral("row 6870")).top(), 2000);
         QCOMPARE(textRect(list, 1, QStringLiteral("straddling")).top(), 2000 + 6930 - 6870);
         QVERIFY(list.findText(0, QStringLiteral("row 6641")));
+    }
+
+    // A band in sections: a section that fits a page is never cut (its
+    // heading goes over with it), one taller than a page is cut between its
+    // lines; with each band on pages of its own, the second band starts a
+    // page even though the first ended part way down one.
+    void sectionsStayWholeAndEachBandStartsAPage() {
+        ReportLayout layout;
+        layout.setDetailArea({1000, 2000, 6500, 7000});
+        layout.setDetailStartsPage(true);
+        layout.pageFooter({1000, 9500, 6500, 302}).pageNumber(at(0, 0));
+        int person = 0;
+        Band& band = layout.detail({6625, 17000});
+        QStringList texts;
+        const auto line = [&](int y, const QString& text) {
+            texts.append(text);
+            band.value(at(0, y), [&person, text] {
+                return QVariant(text + QStringLiteral(" #%1").arg(person));
+            });
+        };
+        band.startSection(0);
+        for (int y = 0; y <= 4800; y += 240)
+            line(y, QStringLiteral("A %1").arg(y));
+        band.startSection(5200);
+        band.box({0, 5200, 6417, 271});
+        line(5250, QStringLiteral("B heading"));
+        for (int y = 5600; y <= 9000; y += 240)
+            line(y, QStringLiteral("B %1").arg(y));
+        band.startSection(9400);
+        line(9400, QStringLiteral("C heading"));
+        for (int y = 9700; y <= 16800; y += 240)
+            line(y, QStringLiteral("C %1").arg(y));
+
+        ReportWriter writer(layout);
+        for (person = 1; person <= 2; ++person)
+            writer.printDetail();
+        const DisplayList list = writer.close();
+
+        QHash<QString, int> pageOf;
+        for (int page = 0; page < list.pageCount(); ++page) {
+            for (const Item& item : list.pages[std::size_t(page)].items) {
+                const auto* t = std::get_if<TextItem>(&item);
+                if (!t || !t->text.contains(QLatin1Char('#')))
+                    continue;
+                QVERIFY2(!pageOf.contains(t->text), qPrintable(t->text + QStringLiteral(" twice")));
+                pageOf.insert(t->text, page);
+                QVERIFY2(t->rect.top() >= 2000 && t->rect.top() + t->rect.height() <= 9000,
+                         qPrintable(t->text + QStringLiteral(" leaves the body")));
+            }
+        }
+        QCOMPARE(pageOf.size(), 2 * texts.size()); // none lost
+        QCOMPARE(list.pageCount(), 6);
+        for (int p = 1; p <= 2; ++p) {
+            const int first = (p - 1) * 3;
+            const auto at = [&](const QString& text) {
+                return pageOf.value(text + QStringLiteral(" #%1").arg(p), -1);
+            };
+            QCOMPARE(at(QStringLiteral("A 0")), first);
+            QCOMPARE(at(QStringLiteral("A 4800")), first);
+            // B would have fitted below A only in part: it moves whole.
+            QCOMPARE(at(QStringLiteral("B heading")), first + 1);
+            QCOMPARE(at(QStringLiteral("B 8960")), first + 1);
+            // C is taller than a page: it starts under B and runs on.
+            QCOMPARE(at(QStringLiteral("C heading")), first + 1);
+            QCOMPARE(at(QStringLiteral("C 16660")), first + 2);
+        }
+        QCOMPARE(textRect(list, 1, QStringLiteral("B heading #1")).top(), 2000 + 50);
+        QCOMPARE(textRect(list, 3, QStringLiteral("A 0 #2")).top(), 2000);
     }
 
     void findBreak_data() {
