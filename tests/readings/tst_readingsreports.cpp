@@ -1,0 +1,297 @@
+// The blood-pressure and glucose logs as their display lists: where the
+// bands print, which readings print in which order, and the figures each
+// page's footer gives.
+#include "ReportFixture.h"
+
+#include "readings/ReadingsReports.h"
+#include "storage/Codec.h"
+#include "storage/Fields.h"
+#include "ui/report/Picture.h"
+
+#include <QLocale>
+#include <QPushButton>
+
+using namespace kelvora;
+using namespace kelvora::ui::report;
+using storage::TableId;
+namespace BLO = storage::BLO;
+namespace GLU = storage::GLU;
+
+namespace {
+
+struct Reading {
+    QDate date;
+    QTime time;
+    double value;
+    QString comment;
+    QString person;
+};
+
+struct LogFixture : test::ReportFixture {
+    bool glucose;
+
+    explicit LogFixture(bool g)
+        : glucose(g) {
+        state.setDisclaimer(QStringLiteral("Consult your doctor."));
+    }
+
+    bool add(const QList<Reading>& readings) {
+        return insert(glucose ? TableId::Glucose : TableId::Bloodpre, int(readings.size()),
+                      [&](storage::Record& r, int i) {
+                          const Reading& x = readings[i];
+                          const int date = x.date.isValid() ? storage::dateNumber(x.date) : 0;
+                          const int time = x.time.isValid() ? storage::timeNumber(x.time) : 0;
+                          if (glucose) {
+                              r.setDate(GLU::DATE, date);
+                              r.setTime(GLU::TIME, time);
+                              r.setNumber(GLU::READING, x.value);
+                              r.setText(GLU::COMMENT, x.comment);
+                              r.setText(GLU::PERSONNAME, x.person);
+                          } else {
+                              r.setDate(BLO::DATE, date);
+                              r.setTime(BLO::TIME, time);
+                              r.setNumber(BLO::SYSTOLIC, x.value);
+                              r.setNumber(BLO::DIASTOLIC, 80);
+                              r.setNumber(BLO::PULSE, 70);
+                              r.setText(BLO::COMMENT, x.comment);
+                              r.setText(BLO::PERSONNAME, x.person);
+                          }
+                      });
+    }
+
+    QWidget* start() {
+        return glucose ? readings::glucreport(*context) : readings::bpaverages(*context);
+    }
+
+    DisplayList run() { return pagesOf(start()); }
+};
+
+const QString Ann = QStringLiteral("Ann Smith");
+
+QStringList commentsPrinted(const DisplayList& list) {
+    QStringList out;
+    for (int p = 0; p < list.pageCount(); ++p)
+        for (const QString& t : list.texts(p))
+            if (t.startsWith(QLatin1Char('#')))
+                out.append(t);
+    return out;
+}
+
+QString figuresOf(const DisplayList& list, int page, bool glucose) {
+    // Label and figures of three rows, then the count with its label.
+    const int count = glucose ? 8 : 14;
+    return test::textsFrom(list, page, QStringLiteral("Averages:"), count).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class ReadingsReportsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void bandsPrintWhereTheLayoutPutsThem_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        // Bands at (250, 250), (250, 850) and (250, 8500) on the paper.
+        QTest::newRow("bp title") << false << "Blood Pressure Report For: " << QPoint(1781, 260)
+                                  << 10.0 << true;
+        QTest::newRow("bp person") << false << Ann << QPoint(3979, 260) << 10.0 << true;
+        QTest::newRow("bp column") << false << "Diastolic" << QPoint(3531, 0) << 8.0 << false;
+        QTest::newRow("bp date") << false << "March 3, 2024" << QPoint(302, 902) << 8.0 << false;
+        QTest::newRow("bp time") << false << "8:00 AM" << QPoint(1917, 902) << 8.0 << false;
+        QTest::newRow("bp comment") << false << "#1" << QPoint(4948, 902) << 8.0 << false;
+        QTest::newRow("bp average label")
+            << false << "Averages:" << QPoint(1927, 8792) << 10.0 << true;
+        QTest::newRow("bp count label")
+            << false << "Number of Readings:" << QPoint(1198, 9406) << 10.0 << true;
+        QTest::newRow("bp page") << false << "Page " << QPoint(7167, 10052) << 8.0 << false;
+        QTest::newRow("bp date label") << false << "Date:" << QPoint(333, 10052) << 8.0 << false;
+        QTest::newRow("glucose title")
+            << true << "Blood Glucose Report For:" << QPoint(1781, 260) << 10.0 << true;
+        QTest::newRow("glucose column")
+            << true << "Reading mg/DL" << QPoint(2719, 0) << 8.0 << false;
+        // The grid hangs from the header's box, which ends at 875.
+        QTest::newRow("glucose date")
+            << true << "March 3, 2024" << QPoint(323, 917) << 8.0 << false;
+        QTest::newRow("glucose comment") << true << "#1" << QPoint(3958, 917) << 8.0 << false;
+        QTest::newRow("glucose footer title")
+            << true << "Readings mg/DL" << QPoint(2917, 8531) << 8.0 << true;
+        QTest::newRow("glucose minimum label")
+            << true << "Minimums:" << QPoint(1927, 8990) << 10.0 << true;
+    }
+    void bandsPrintWhereTheLayoutPutsThem() {
+        QFETCH(bool, glucose);
+        QFETCH(QString, text);
+        QFETCH(QPoint, topLeft);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        LogFixture f(glucose);
+        f.state.setPersonName(Ann);
+        QVERIFY(f.add({{QDate(2024, 3, 3), QTime(8, 0), 120, QStringLiteral("#1"), Ann}}));
+        const DisplayList list = f.run();
+        QCOMPARE(list.pageCount(), 1);
+        const TextItem* item = list.findText(0, text);
+        QVERIFY2(item, qPrintable(list.texts(0).join(QLatin1Char('|'))));
+        QCOMPARE(item->rect.left(), topLeft.x());
+        if (topLeft.y() > 0) // column titles sit centred in their box
+            QCOMPARE(item->rect.top(), topLeft.y());
+        QCOMPARE(item->font, (ReportFont{points, bold, false}));
+    }
+
+    // Which readings print, in the key's order: another person's never,
+    // nor one with neither date nor time; the person is told by the first
+    // 35 bytes of the name, however the name is cut.
+    void readingsOfThePersonInKeyOrder_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("blood pressure, oldest first")
+            << false
+            << QStringList{QStringLiteral("#3 8:00"), QStringLiteral("#3 8:00:30"),
+                           QStringLiteral("#3 20:00"), QStringLiteral("#4 7:00")};
+        QTest::newRow("glucose, newest day first, earliest time first")
+            << true
+            << QStringList{QStringLiteral("#4 7:00"), QStringLiteral("#3 8:00"),
+                           QStringLiteral("#3 8:00:30"), QStringLiteral("#3 20:00")};
+    }
+    void readingsOfThePersonInKeyOrder() {
+        QFETCH(bool, glucose);
+        QFETCH(QStringList, order);
+        // 34 bytes, then a character of two bytes that the link has no room for.
+        const QString person = QStringLiteral("Maximilian Alexander Worthington-S\u00e9verin");
+        const QString other = QStringLiteral("Bob Jones");
+        LogFixture f(glucose);
+        f.state.setPersonName(person);
+        QVERIFY(f.add({
+            {QDate(2024, 3, 4), QTime(7, 0), 100, QStringLiteral("#4 7:00"), person},
+            {QDate(2024, 3, 3), QTime(20, 0), 100, QStringLiteral("#3 20:00"), person},
+            {QDate(2024, 3, 3), QTime(8, 0, 30), 100, QStringLiteral("#3 8:00:30"), person},
+            {QDate(2024, 3, 3), QTime(12, 0), 100, QStringLiteral("#3 other"), other},
+            {QDate(2024, 3, 3), QTime(8, 0), 100, QStringLiteral("#3 8:00"), person},
+            {QDate(), QTime(), 100, QStringLiteral("#no date"), person},
+        }));
+        const DisplayList list = f.run();
+        QCOMPARE(commentsPrinted(list), order);
+        // The header names the person in full.
+        QVERIFY(list.findText(0, person.left(40)));
+    }
+
+    // Running figures over every reading printed so far: each page's footer
+    // covers the readings up to that page's end.
+    void footerFigures_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QStringList>("pages");
+        const QString bpOne = QStringLiteral(
+            "Averages: 120.00 80.00 70.00 Minimums: 120.00 80.00 70.00 Maximums: 120.00 80.00 "
+            "70.00 Number of Readings: 1");
+        QTest::newRow("bp one reading") << false << QList<double>{120} << QStringList{bpOne};
+        QTest::newRow("bp average to the hundredth")
+            << false << QList<double>{120, 131}
+            << QStringList{QStringLiteral(
+                   "Averages: 125.50 80.00 70.00 Minimums: 120.00 80.00 70.00 Maximums: 131.00 "
+                   "80.00 70.00 Number of Readings: 2")};
+        QList<double> month;
+        for (int i = 0; i < 31; ++i)
+            month.append(100 + i);
+        QTest::newRow("bp onto a second page")
+            << false << month
+            << QStringList{QStringLiteral("Averages: 114.50 80.00 70.00 Minimums: 100.00 80.00 "
+                                          "70.00 Maximums: 129.00 80.00 70.00 Number of "
+                                          "Readings: 30"),
+                           QStringLiteral("Averages: 115.00 80.00 70.00 Minimums: 100.00 80.00 "
+                                          "70.00 Maximums: 130.00 80.00 70.00 Number of "
+                                          "Readings: 31")};
+        QTest::newRow("glucose whole numbers")
+            << true << QList<double>{90, 110, 130}
+            << QStringList{QStringLiteral(
+                   "Averages: 110 Minimums: 90 Maximums: 130 Number of Readings: 3")};
+        QTest::newRow("glucose average to the nearest")
+            << true << QList<double>{100, 101}
+            << QStringList{QStringLiteral(
+                   "Averages: 101 Minimums: 100 Maximums: 101 Number of Readings: 2")};
+        QTest::newRow("glucose onto a second page")
+            << true << month
+            << QStringList{QStringLiteral(
+                               "Averages: 116 Minimums: 101 Maximums: 130 Number of Readings: 30"),
+                           QStringLiteral(
+                               "Averages: 115 Minimums: 100 Maximums: 130 Number of Readings: 31")};
+    }
+    void footerFigures() {
+        QFETCH(bool, glucose);
+        QFETCH(QList<double>, values);
+        QFETCH(QStringList, pages);
+        LogFixture f(glucose);
+        f.state.setPersonName(Ann);
+        QList<Reading> readings;
+        // One a day, in the order given: glucose prints the last day first.
+        for (qsizetype i = 0; i < values.size(); ++i)
+            readings.append({QDate(2024, 1, 1).addDays(i), QTime(9, 0), values[i],
+                             QStringLiteral("#%1").arg(i), Ann});
+        QVERIFY(f.add(readings));
+        const DisplayList list = f.run();
+        QCOMPARE(list.pageCount(), int(pages.size()));
+        for (int p = 0; p < list.pageCount(); ++p) {
+            QCOMPARE(figuresOf(list, p, glucose), pages[p]);
+            // A page's readings stop above its footer.
+            for (const Item& item : list.pages[std::size_t(p)].items)
+                if (const auto* t = std::get_if<TextItem>(&item);
+                    t && t->text.startsWith(QLatin1Char('#')))
+                    QVERIFY(t->rect.top() + t->rect.height() <= 8500);
+            QCOMPARE(test::textsFrom(list, p, QStringLiteral("Page "), 2).value(1),
+                     QString::number(p + 1));
+        }
+    }
+
+    void theRunAsTheUserMeetsIt_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("progressTitle");
+        QTest::addColumn<QString>("reportTitle");
+        QTest::newRow("blood pressure") << false << "bpaverages"
+                                        << "Report Bloodpre"
+                                        << "Bloodpre Report";
+        QTest::newRow("glucose") << true << "glucreport"
+                                 << "Report Glucose"
+                                 << "Glucose Report";
+    }
+    void theRunAsTheUserMeetsIt() {
+        QFETCH(bool, glucose);
+        QFETCH(QString, procedure);
+        QFETCH(QString, progressTitle);
+        QFETCH(QString, reportTitle);
+        LogFixture f(glucose);
+        f.state.setPersonName(Ann);
+        QList<Reading> readings;
+        for (int i = 0; i < 40; ++i)
+            readings.append({QDate(2024, 1, 1).addDays(i), QTime(9, 0), 100, QString(), Ann});
+        QVERIFY(f.add(readings));
+        QPointer<QWidget> window = f.start();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), progressTitle);
+        QCOMPARE(f.context->errorStatus().procedure, procedure);
+        QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("cancelButton"))->toolTip(),
+                 QStringLiteral("Cancel Report"));
+        PrintPreview* preview = f.runToPreview(window);
+        QVERIFY(preview);
+        QVERIFY(preview->isMaximized());
+        const DisplayList& list = preview->pages();
+        QCOMPARE(list.title, reportTitle);
+        QCOMPARE(list.pageCount(), 2);
+        // Stamped once for the run: both pages carry the same date and time.
+        const QStringList first = test::textsFrom(list, 0, QStringLiteral("Date:"), 4);
+        QCOMPARE(first.value(1), shortDateText(QDate::currentDate()));
+        QVERIFY(!first.value(3).isEmpty());
+        QCOMPARE(test::textsFrom(list, 1, QStringLiteral("Date:"), 4), first);
+        QVERIFY(list.findText(1, QStringLiteral("Consult your doctor.")));
+        preview->close();
+        QTRY_VERIFY(!window);
+        QVERIFY(f.presenter->shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(ReadingsReportsTest)
+#include "tst_readingsreports.moc"
