@@ -2,6 +2,7 @@
 
 #include "FrameBackground.h"
 #include "info/InfoWindows.h"
+#include "people/HealthProfile.h"
 #include "platform/Help.h"
 #include "platform/Printer.h"
 #include "platform/Shell.h"
@@ -138,8 +139,7 @@ void MainFrame::buildMenus() {
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->menuAction()->setStatusTip(QStringLiteral("Report data"));
-    add(reports, QStringLiteral("Kelvora (All)"), QString(),
-        [this] { notYet(QStringLiteral("The health profile of everybody")); });
+    add(reports, QStringLiteral("Kelvora (All)"), QString(), [] { people::startProfileALL(); });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     add(window, QStringLiteral("T&ile"), QStringLiteral("Arrange multiple opened windows"),

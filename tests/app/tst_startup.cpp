@@ -14,6 +14,9 @@
 #include "ui/form/FormWindow.h"
 #include "ui/list/ListWindow.h"
 #include "ui/AppState.h"
+#include "ui/ThreadContext.h"
+#include "ui/report/PrintPreview.h"
+#include "ui/report/ReportRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -211,6 +214,45 @@ private slots:
             m_presenter->answerNext(ui::Answer::Yes); // for the close that ends the run
         });
         QCOMPARE(m_presenter->numbers(), (QList<int>{10, 10}));
+    }
+
+    // "Kelvora (All)" prints everybody's profile on a context of its own:
+    // its progress window opens inside the frame, then the preview.
+    void kelvoraAllPrintsEveryProfile() {
+        test::TempWorkDir dir;
+        Outside outside;
+        run(outside, {}, [&](app::MainFrame& frame) {
+            {
+                ui::ThreadContext context(ui::AppState::instance()->errors());
+                auto& relation = context.relation(storage::TableId::PersonsName);
+                QVERIFY(relation.open());
+                for (const char* name : {"Zoe Adams", "Ann Baker"}) {
+                    context.table(storage::TableId::PersonsName).prime();
+                    storage::Record& person = context.buffer(storage::TableId::PersonsName);
+                    person.setText(storage::PER::PERSONSNAME, QString::fromLatin1(name));
+                    person.setText(storage::PER::GENDER, QStringLiteral("F"));
+                    person.setText(storage::PER::MARITALSTATUS, QStringLiteral("Single"));
+                    QCOMPARE(relation.insert(), storage::WriteResult::Done);
+                }
+                relation.close();
+            }
+            frame.action(QStringLiteral("&Reports"), QStringLiteral("Kelvora (All)"))->trigger();
+            QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+            QWidget* progress = frame.mdiArea()->subWindowList().value(0)->widget();
+            QCOMPARE(progress->windowTitle(), QStringLiteral("Progress..."));
+            auto* run = ui::report::ReportRun::of(progress);
+            QVERIFY(run);
+            while (run->tick()) {
+            }
+            QPointer<ui::report::PrintPreview> preview = run->preview();
+            QVERIFY(preview);
+            QCOMPARE(preview->pages().pageCount(), 6);
+            QVERIFY(preview->pages().findText(0, QStringLiteral("Ann Baker")));
+            QVERIFY(preview->pages().findText(3, QStringLiteral("Zoe Adams")));
+            preview->close();
+            QTRY_VERIFY(frame.mdiArea()->subWindowList().isEmpty());
+            QVERIFY(m_presenter->shown.isEmpty());
+        });
     }
 
     // Cut, copy and paste from the menu act on the focused control.

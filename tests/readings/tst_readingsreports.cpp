@@ -287,6 +287,19 @@ private slots:
         QVERIFY(!first.value(3).isEmpty());
         QCOMPARE(test::textsFrom(list, 1, QStringLiteral("Date:"), 4), first);
         QVERIFY(list.findText(1, QStringLiteral("Consult your doctor.")));
+        // Nothing runs off the paper's right edge.
+        for (const Page& page : list.pages)
+            for (const Item& item : page.items) {
+                const int right = std::visit(
+                    [](const auto& i) {
+                        if constexpr (std::is_same_v<std::decay_t<decltype(i)>, LineItem>)
+                            return std::max(i.from.x(), i.to.x());
+                        else
+                            return i.rect.left() + i.rect.width();
+                    },
+                    item);
+                QVERIFY2(right <= list.pageSize.width(), qPrintable(QString::number(right)));
+            }
         preview->close();
         QTRY_VERIFY(!window);
         QVERIFY(f.presenter->shown.isEmpty());
