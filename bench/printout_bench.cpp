@@ -1,0 +1,399 @@
+// Benchmarks of the printed outputs, each a ratio of runs taken in turn in
+// this one process (the median of the paired ratios).
+//
+// glucreport_ratio: the glucose log over a million readings, a thousand of
+// them the person's, from the procedure's start to the preview opened,
+// against a bare sqlite3 loop that reads the same table in the same order
+// (date descending, time ascending) and picks the person's readings by name.
+//
+// profile_all_ratio: the health profile of 1,000 people, from the
+// procedure's start to the preview opened, against reading the same records
+// with a bare sqlite3 loop and drawing the same pages (laid out beforehand)
+// straight onto a QPdfWriter with plain QPainter calls.
+
+#include "BenchSupport.h"
+
+#include "people/HealthProfile.h"
+#include "readings/ReadingsReports.h"
+#include "storage/Codec.h"
+#include "storage/Fields.h"
+#include "ui/AppState.h"
+#include "ui/ThreadContext.h"
+#include "ui/report/PrintPreview.h"
+#include "ui/report/ProgressWindow.h"
+#include "ui/report/ReportRun.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace kelvora;
+using namespace kelvora::ui::report;
+using storage::TableId;
+namespace GLU = storage::GLU;
+namespace PER = storage::PER;
+
+constexpr int GeneratorVersion = 1;
+constexpr int PersonReadings = 1000;
+constexpr int People = 1000;
+constexpr int Pairs = 5;
+
+const QString Person = QStringLiteral("Ada Lovelace");
+
+using Clock = std::chrono::steady_clock;
+
+// ---- data -------------------------------------------------------------------
+
+constexpr std::array<std::string_view, 8> kStarts{"Ab",  "Bar", "Cal", "Dun",
+                                                  "Eck", "Far", "Mc",  "St"};
+constexpr std::array<std::string_view, 8> kEnds{"bott", "son", "ley", "man",
+                                                "wood", "er",  "ski", "ton"};
+constexpr std::array<std::string_view, 8> kGiven{"Alan", "Bea",   "Chen", "Dana",
+                                                 "Eric", "Grace", "Ines", "Omar"};
+
+bool generateGlucose(const QString& dir, int rows) {
+    std::mt19937_64 rng(1802);
+    const int firstDay = storage::dateNumber(QDate(1995, 1, 1));
+    const int every = std::max(1, rows / PersonReadings);
+    int i = 0;
+    return bench::fillTable(dir, TableId::Glucose, rows, [&](storage::Record& rec) {
+        rec.setDate(GLU::DATE, firstDay + int(rng() % 10000));
+        rec.setTime(GLU::TIME, int(rng() % 1440) * 6000 + 1);
+        rec.setNumber(GLU::READING, 70 + double(rng() % 150));
+        rec.setText(GLU::COMMENT, QStringLiteral("before breakfast"));
+        rec.setText(GLU::PERSONNAME,
+                    i++ % every == 0 ? Person : bench::randomName(rng, kStarts, kEnds, kGiven));
+    });
+}
+
+// Full profiles: every section has something in it.
+bool generatePeople(const QString& dir, int rows) {
+    std::mt19937_64 rng(1803);
+    return bench::fillTable(dir, TableId::PersonsName, rows, [&](storage::Record& r) {
+        r.setText(PER::PERSONSNAME, bench::randomName(rng, kStarts, kEnds, kGiven));
+        r.setText(PER::STREETADDRESS,
+                  QString::number(rng() % 9000 + 100) + QStringLiteral(" Main Street"));
+        r.setText(PER::CITY, QStringLiteral("Springfield"));
+        r.setText(PER::STATE, QStringLiteral("IL"));
+        r.setText(PER::ZIPCODE, QString::number(rng() % 90000 + 10000));
+        r.setText(PER::PHONENUMBER,
+                  QStringLiteral("(217) 555-") + QString::number(rng() % 9000 + 1000));
+        r.setDate(PER::BIRTHDATE, storage::dateNumber(QDate(1940, 1, 1)) + int(rng() % 25000));
+        r.setNumber(PER::AGE, double(rng() % 8000) / 100);
+        r.setText(PER::GENDER, rng() % 2 ? QStringLiteral("F") : QStringLiteral("M"));
+        r.setText(PER::PRIMARYCONTACTNAME, bench::randomName(rng, kStarts, kEnds, kGiven));
+        r.setText(PER::PRIMARYCONTACTRELATIONSHIP, QStringLiteral("Sister"));
+        r.setText(PER::HEALTHINSURER, QStringLiteral("Acme Health"));
+        for (int c = 0; c < 33; ++c)
+            if (rng() % 5 == 0)
+                r.setText(storage::Field{TableId::PersonsName, PER::ALZHEIMERSDISEASE.index + c},
+                          QStringLiteral("Y"));
+        r.setText(PER::OXYGEN, QStringLiteral("Night-time concentrator"));
+        r.setText(PER::FOODALLERGY1, QStringLiteral("Peanuts"));
+        r.setText(PER::DRUGALLERGY1, QStringLiteral("Penicillin"));
+        r.setMemo(QStringLiteral("Mild asthma since childhood; carries an inhaler. Reacts badly to "
+                                 "ibuprofen. Sees a cardiologist every spring."));
+        for (int n = 0; n < 10; ++n) {
+            r.setText(storage::Field{TableId::PersonsName, PER::IMM1.index + n},
+                      QStringLiteral("Tetanus"));
+            r.setDate(storage::Field{TableId::PersonsName, PER::IMMDATE1.index + n},
+                      storage::dateNumber(QDate(2000 + n, 5, 1)));
+            r.setText(storage::Field{TableId::PersonsName, PER::DRVISITNAME1.index + n},
+                      QStringLiteral("Dr Lee"));
+            r.setDate(storage::Field{TableId::PersonsName, PER::DRVISITDATE1.index + n},
+                      storage::dateNumber(QDate(2014 + n, 3, 1)));
+            r.setText(storage::Field{TableId::PersonsName, PER::DRVISITPURPOSE1.index + n},
+                      QStringLiteral("Check-up"));
+        }
+        r.setDate(PER::DATEUPDATED, storage::dateNumber(QDate(2024, 6, 2)));
+        r.setTime(PER::TIMEUPDATED, storage::timeNumber(QTime(14, 30)));
+    });
+}
+
+// ---- the report runs --------------------------------------------------------
+
+struct RunResult {
+    double seconds = 0;
+    qint64 printed = 0;
+    DisplayList pages;
+};
+
+// From the procedure's start to its preview opened. The run's ticks are
+// called one after the other: the timer's idle time between them is no work.
+RunResult runReport(QWidget* (*procedure)(ui::ThreadContext&), const QString& dir, bool keepPages) {
+    RunResult result;
+    ui::ThreadContext context(ui::AppState::instance()->errors(), storage::StorageConfig{dir});
+    const auto start = Clock::now();
+    QPointer<QWidget> window = procedure(context);
+    ReportRun* run = ReportRun::of(window);
+    if (!run)
+        return result;
+    while (run->tick()) {
+    }
+    result.seconds = bench::secondsSince(start);
+    result.printed = run->recordsPrinted();
+    if (PrintPreview* preview = run->preview()) {
+        if (keepPages)
+            result.pages = preview->pages();
+        preview->close();
+    }
+    while (window)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
+}
+
+// ---- the baselines ----------------------------------------------------------
+
+struct Bare {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    ~Bare() {
+        sqlite3_finalize(query);
+        sqlite3_close_v2(db);
+    }
+    bool open(const QString& dir, const char* sql) {
+        const QByteArray path = QFile::encodeName(dir + QStringLiteral("/support.db"));
+        return sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK;
+    }
+};
+
+// The glucose table in Glu:ByDate order, the person's readings picked by
+// their name link: returns how many, or -1.
+qint64 bareGlucoseScan(const QString& dir, double* seconds) {
+    const auto start = Clock::now();
+    Bare bare;
+    if (!bare.open(dir, "SELECT rec FROM Glucose WHERE (k1_0 <> 0 OR k1_1 <> 0) "
+                        "ORDER BY k1_0 DESC, k1_1, pos"))
+        return -1;
+    const int size = storage::table(TableId::Glucose).recordSize;
+    const int nameAt = GLU::PERSONNAME.def().offset;
+    const int nameWidth = GLU::PERSONNAME.def().width;
+    const int readingAt = GLU::READING.def().offset;
+    qint64 found = 0;
+    double sum = 0;
+    while (sqlite3_step(bare.query) == SQLITE_ROW) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(bare.query, 0));
+        if (sqlite3_column_bytes(bare.query, 0) < size)
+            continue;
+        if (storage::readText(p + nameAt, nameWidth) == Person) {
+            ++found;
+            sum += storage::readShort(p + readingAt);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    *seconds = bench::secondsSince(start);
+    return found;
+}
+
+void drawPages(const DisplayList& pages, const QString& file) {
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    const double scale = writer.logicalDpiX() / 1000.0;
+    const double dpi = writer.logicalDpiY();
+    QHash<int, QFont> fonts;
+    p.setPen(QPen(Qt::black, 8));
+    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        p.save();
+        p.scale(scale, scale);
+        for (const Item& item : pages.pages[i].items) {
+            if (const auto* t = std::get_if<TextItem>(&item)) {
+                const int key = int(t->font.points * 10) * 2 + (t->font.bold ? 1 : 0);
+                auto font = fonts.find(key);
+                if (font == fonts.end())
+                    font = fonts.insert(key, t->font.toQFont(dpi));
+                p.setFont(*font);
+                p.drawText(QRectF(t->rect),
+                           int(t->alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                           t->text);
+            } else if (const auto* l = std::get_if<LineItem>(&item)) {
+                p.drawLine(l->from, l->to);
+            } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+                p.drawRect(QRectF(b->rect));
+            } else if (const auto* c = std::get_if<CheckItem>(&item)) {
+                p.drawRect(QRectF(c->rect));
+            }
+        }
+        p.restore();
+    }
+}
+
+// Every person in name order with the memo, then the pages drawn.
+qint64 bareProfiles(const QString& dir, const DisplayList& pages, const QString& pdf,
+                    double* seconds) {
+    const auto start = Clock::now();
+    Bare bare;
+    if (!bare.open(dir, "SELECT rec, memo FROM persons WHERE k0_0 <> '' ORDER BY k0_0, pos"))
+        return -1;
+    const int size = storage::table(TableId::PersonsName).recordSize;
+    storage::Record record(TableId::PersonsName);
+    qint64 read = 0;
+    while (sqlite3_step(bare.query) == SQLITE_ROW) {
+        if (sqlite3_column_bytes(bare.query, 0) != size)
+            continue;
+        record.setBytes(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(bare.query, 0)), size));
+        record.setMemo(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(bare.query, 1))));
+        benchmark::DoNotOptimize(record.text(PER::PERSONSNAME));
+        ++read;
+    }
+    drawPages(pages, pdf);
+    *seconds = bench::secondsSince(start);
+    return read;
+}
+
+// ---- the pairs --------------------------------------------------------------
+
+QString g_glucose;
+QString g_people;
+QTemporaryDir* g_scratch = nullptr;
+DisplayList g_profilePages;
+
+struct Pairing {
+    std::vector<double> ratios;
+    std::vector<double> ours;
+    std::vector<double> base;
+    double median() const {
+        std::vector<double> r = ratios;
+        std::sort(r.begin(), r.end());
+        return r.empty() ? 0 : r[r.size() / 2];
+    }
+};
+Pairing g_glucosePairs;
+Pairing g_profilePairs;
+
+void BM_GlucreportPairs(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < Pairs; ++i) {
+            const RunResult ours = runReport(readings::glucreport, g_glucose, false);
+            double bare = 0;
+            const qint64 found = bareGlucoseScan(g_glucose, &bare);
+            if (ours.printed != found || found <= 0) {
+                state.SkipWithError("the report and the bare scan kept different readings");
+                return;
+            }
+            g_glucosePairs.ours.push_back(ours.seconds);
+            g_glucosePairs.base.push_back(bare);
+            g_glucosePairs.ratios.push_back(ours.seconds / bare);
+        }
+    }
+    state.counters["median_ratio"] = g_glucosePairs.median();
+}
+
+void BM_ProfileAllPairs(benchmark::State& state) {
+    const QString pdf = g_scratch->filePath(QStringLiteral("direct.pdf"));
+    for (auto _ : state) {
+        for (int i = 0; i < Pairs; ++i) {
+            const RunResult ours = runReport(people::profileALL, g_people, false);
+            double bare = 0;
+            const qint64 read = bareProfiles(g_people, g_profilePages, pdf, &bare);
+            if (ours.printed != read || read != People) {
+                state.SkipWithError("the report and the bare loop read different people");
+                return;
+            }
+            g_profilePairs.ours.push_back(ours.seconds);
+            g_profilePairs.base.push_back(bare);
+            g_profilePairs.ratios.push_back(ours.seconds / bare);
+        }
+    }
+    state.counters["median_ratio"] = g_profilePairs.median();
+}
+
+void printTimes(const char* what, const Pairing& p) {
+    std::vector<double> ours = p.ours;
+    std::vector<double> base = p.base;
+    std::sort(ours.begin(), ours.end());
+    std::sort(base.begin(), base.end());
+    if (!ours.empty())
+        std::printf("# %s: report median %.3f s, baseline median %.3f s\n", what,
+                    ours[ours.size() / 2], base[base.size() / 2]);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    ui::AppState state;
+    state.setPersonName(Person);
+    state.setDisclaimer(
+        QStringLiteral("Brenmoor does not provide medical advice, or suggest medical "
+                       "procedures. Please consult your doctor for advice concerning "
+                       "any medical condition."));
+    g_glucose = bench::cachedDataSet({.name = "glucose",
+                                      .rows = bench::benchRows(),
+                                      .generatorVersion = GeneratorVersion,
+                                      .bytesPerRow = 250,
+                                      .keyPercent = 10,
+                                      .rowsNoun = "readings",
+                                      .generate = generateGlucose});
+    g_people = bench::cachedDataSet({.name = "profiles",
+                                     .rows = People,
+                                     .generatorVersion = GeneratorVersion,
+                                     .bytesPerRow = 4096 + 400,
+                                     .keyPercent = 10,
+                                     .rowsNoun = "people",
+                                     .generate = generatePeople});
+    if (g_glucose.isEmpty() || g_people.isEmpty())
+        return 1;
+    QTemporaryDir scratch;
+    g_scratch = &scratch;
+
+    // The first open of a file in a process checks it whole; that, and the
+    // pages the baseline draws, come before any timing.
+    double ignored = 0;
+    if (runReport(readings::glucreport, g_glucose, false).printed <= 0 ||
+        bareGlucoseScan(g_glucose, &ignored) <= 0) {
+        std::fprintf(stderr, "the glucose log printed nothing\n");
+        return 1;
+    }
+    g_profilePages = runReport(people::profileALL, g_people, true).pages;
+    if (g_profilePages.pageCount() == 0) {
+        std::fprintf(stderr, "the profiles printed nothing\n");
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("BM_GlucreportPairs", BM_GlucreportPairs)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ProfileAllPairs", BM_ProfileAllPairs)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    bench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    printTimes("glucreport", g_glucosePairs);
+    printTimes("profileALL", g_profilePairs);
+    if (!g_glucosePairs.ratios.empty())
+        bench::printFigure("glucreport_ratio", g_glucosePairs.median(), 2);
+    if (!g_profilePairs.ratios.empty())
+        bench::printFigure("profile_all_ratio", g_profilePairs.median(), 2);
+    return 0;
+}
