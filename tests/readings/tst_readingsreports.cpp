@@ -8,6 +8,7 @@
 #include "storage/Fields.h"
 #include "ui/report/Picture.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QPushButton>
 
@@ -302,6 +303,36 @@ private slots:
             }
         preview->close();
         QTRY_VERIFY(!window);
+        QVERIFY(f.presenter->shown.isEmpty());
+    }
+
+    // As the person form starts them: each on a context of its own, so that
+    // several run side by side, their ticks taking turns.
+    void severalRunAtOnce() {
+        LogFixture f(false);
+        f.state.setPersonName(Ann);
+        const QList<Reading> readings{{QDate(2024, 3, 3), QTime(8, 0), 120, QString(), Ann}};
+        QVERIFY(f.add(readings));
+        f.glucose = true;
+        QVERIFY(f.add(readings));
+        readings::startBpaverages();
+        readings::startGlucreport();
+        readings::startBpaverages();
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (ReportRun* run = ReportRun::of(w);
+                run && run->outcome() == ReportRun::Outcome::Running)
+                windows.append(w);
+        QCOMPARE(windows.size(), 3);
+        for (const QPointer<QWidget>& w : windows)
+            ReportRun::of(w)->tick();
+        QStringList titles;
+        for (const QPointer<QWidget>& w : windows)
+            titles.append(test::ReportFixture::pagesOf(w).title);
+        titles.sort();
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("Bloodpre Report"), QStringLiteral("Bloodpre Report"),
+                              QStringLiteral("Glucose Report")}));
         QVERIFY(f.presenter->shown.isEmpty());
     }
 };
