@@ -97,6 +97,7 @@ bool generatePeople(const QString& dir, int rows) {
         r.setDate(PER::BIRTHDATE, storage::dateNumber(QDate(1940, 1, 1)) + int(rng() % 25000));
         r.setNumber(PER::AGE, double(rng() % 8000) / 100);
         r.setText(PER::GENDER, rng() % 2 ? QStringLiteral("F") : QStringLiteral("M"));
+        r.setText(PER::MARITALSTATUS, QStringLiteral("Married"));
         r.setText(PER::PRIMARYCONTACTNAME, bench::randomName(rng, kStarts, kEnds, kGiven));
         r.setText(PER::PRIMARYCONTACTRELATIONSHIP, QStringLiteral("Sister"));
         r.setText(PER::HEALTHINSURER, QStringLiteral("Acme Health"));
