@@ -302,6 +302,39 @@ private slots:
         }
     }
 
+    // A memo of many lines grows its section past a page: it runs on between
+    // its lines, every line once and inside the body, and the sections after
+    // it keep their headings with what they head.
+    void aLongMemoRunsOnBetweenItsLines() {
+        ProfileFixture f;
+        QStringList memo;
+        for (int i = 1; i <= 60; ++i)
+            memo.append(QStringLiteral("memo line %1").arg(i));
+        QVERIFY(f.insert(TableId::PersonsName, 1, [&](storage::Record& r, int) {
+            fullPerson(r, QStringLiteral("Ann Smith"));
+            r.setMemo(memo.join(QLatin1Char('\n')));
+        }));
+        const DisplayList list = f.run(people::profileALL);
+        QVERIFY(list.pageCount() > 3);
+        QStringList printed;
+        int immunizations = -1;
+        for (int p = 0; p < list.pageCount(); ++p) {
+            for (const Item& item : list.pages[std::size_t(p)].items) {
+                const auto* t = std::get_if<TextItem>(&item);
+                if (!t || t->rect.top() < BodyTop || t->rect.top() >= BodyBottom)
+                    continue;
+                QVERIFY2(t->rect.top() + t->rect.height() <= BodyBottom, qPrintable(t->text));
+                if (t->text.startsWith(QStringLiteral("memo line")))
+                    printed.append(t->text);
+                if (t->text == QStringLiteral("Immunizations"))
+                    immunizations = p;
+            }
+        }
+        QCOMPARE(printed, memo);
+        QVERIFY(list.findText(immunizations, QStringLiteral("Immunization Type")));
+        QVERIFY(list.findText(immunizations, QStringLiteral("Tetanus")));
+    }
+
     // `profile` prints the stored people of the buffer's name, letter case
     // aside, and gives the caller back its unsaved values; a person not
     // stored yet has nothing to print.
