@@ -109,7 +109,8 @@ void addPageHeader(ReportLayout& layout, const storage::Record& person) {
     const ReportFont title = ReportFont::boldFont(14);
     header.box({10, 10, 6469, 396});
     header.text(at(63, 94), QStringLiteral("Personal Health Profile for:")).setFont(title);
-    header.field({2760, 94, 3646, 271}, person, PER::PERSONSNAME).setFont(title);
+    // A name of fifty characters in this font would run off the paper.
+    header.field({2760, 94, 3646, 271}, person, PER::PERSONSNAME).setFont(title).setShrinkToFit();
     const QString reportDate = QStringLiteral("Report Date:");
     header.text(at(73, 510), reportDate);
     header.stamp(at(valueX(reportDate, 73, 875), 510), DateStamp,

@@ -52,6 +52,16 @@ QRect textRect(const Control& c, const Band& band) {
     return r;
 }
 
+// The control's font, made smaller when its text would not fit its width.
+ReportFont fittedFont(const Control& c, const QString& text, int width) {
+    ReportFont font = c.font;
+    if (!c.shrinkToFit || c.rect.width() <= 0)
+        return font;
+    while (font.points > Control::MinShrunkPoints && TextMetrics::width(font, text) > width)
+        font.points = std::max(Control::MinShrunkPoints, font.points - 0.5);
+    return font;
+}
+
 } // namespace
 
 QString BandRenderer::textOf(const Control& c, const RenderState& state) {
@@ -98,7 +108,9 @@ int BandRenderer::render(const Band& band, QPoint origin, const RenderState& sta
         case Control::Kind::Text: {
             QRect r = textRect(c, band);
             r.moveTo(ox + r.left(), oy + top);
-            out.emplace_back(TextItem{r, textOf(c, state), c.font, c.alignment});
+            QString text = textOf(c, state);
+            const ReportFont font = fittedFont(c, text, r.width());
+            out.emplace_back(TextItem{r, std::move(text), font, c.alignment});
             break;
         }
         case Control::Kind::Area: {

@@ -49,6 +49,7 @@ struct Control {
     std::function<bool()> ticked; // Check
     QImage image;                 // Picture
     int penWidth = DefaultPen;
+    bool shrinkToFit = false; // Text with a width: a smaller font rather than spill over
 
     Control& setFont(const ReportFont& f) {
         font = f;
@@ -62,6 +63,14 @@ struct Control {
         penWidth = width;
         return *this;
     }
+    // A text wider than its rectangle prints in a font just small enough to
+    // fit it (down to MinShrunkPoints), so that a long name stays in its box
+    // and on the paper.
+    Control& setShrinkToFit(bool on = true) {
+        shrinkToFit = on;
+        return *this;
+    }
+    static constexpr double MinShrunkPoints = 6;
 };
 
 } // namespace kelvora::ui::report

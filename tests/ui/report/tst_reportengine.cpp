@@ -357,6 +357,32 @@ private slots:
         QCOMPARE(label.top(), 500 + 10);
     }
 
+    void shrinkToFit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("fits") << "Ann Smith" << false;
+        QTest::newRow("fifty characters")
+            << "Maximilian Alexander Worthington-Severin Habsburgs" << true;
+    }
+    void shrinkToFit() {
+        QFETCH(QString, text);
+        QFETCH(bool, shrunk);
+        ReportLayout layout;
+        const ReportFont title = ReportFont::boldFont(14);
+        layout.detail({6500, 400})
+            .text({2760, 94, 3646, 271}, text)
+            .setFont(title)
+            .setShrinkToFit();
+        ReportWriter writer(layout);
+        writer.printDetail();
+        const DisplayList list = writer.close();
+        const TextItem* item = list.findText(0, text);
+        QVERIFY(item);
+        QCOMPARE(item->font.points < title.points, shrunk);
+        QCOMPARE(item->font.bold, true);
+        QVERIFY(TextMetrics::width(item->font, text) <= 3646);
+    }
+
     void noDetailNoPage() {
         LogLayout log;
         ReportWriter writer(log.layout);
