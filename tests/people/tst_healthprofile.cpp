@@ -344,13 +344,15 @@ private slots:
         QTest::newRow("names equal but for case")
             << "ANN SMITH" << QStringList{QStringLiteral("Ann Smith"), QStringLiteral("ann smith")};
         QTest::newRow("not stored yet") << "Ann Smit" << QStringList{};
+        // The name key leaves out blank names, even when one is stored.
+        QTest::newRow("blank name") << "" << QStringList{};
     }
     void profileOfTheBuffersName() {
         QFETCH(QString, name);
         QFETCH(QStringList, printed);
         ProfileFixture f;
         QVERIFY(f.addPeople({QStringLiteral("Ann Smith"), QStringLiteral("Ann Smithers"),
-                             QStringLiteral("ann smith"), QStringLiteral("Bob")}));
+                             QStringLiteral("ann smith"), QStringLiteral("Bob"), QString()}));
         auto& relation = f.context->relation(TableId::PersonsName);
         QVERIFY(relation.open()); // as the person form holds it
         storage::Record& buffer = f.context->buffer(TableId::PersonsName);
