@@ -45,6 +45,9 @@ DisplayList numberedPages(int count) {
     DisplayList list;
     list.title = QStringLiteral("Test Report");
     list.pageSize = QSize(8500, 11000);
+    // Every finished page goes to the temporary file at once, as those of a
+    // long report do, so that every command here reads pages back from it.
+    list.pages.setSpillBytes(0);
     for (int i = 1; i <= count; ++i) {
         Page page;
         page.items.emplace_back(BoxItem{QRect(500, 500, 7500, 10000)});
