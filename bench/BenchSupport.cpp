@@ -107,30 +107,77 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& r : runs) {
         if (r.error_occurred || r.run_type != Run::RT_Iteration)
             continue;
-        double& best = m_best[r.benchmark_name()];
-        const double t = r.GetAdjustedRealTime();
-        best = best > 0 ? std::min(best, t) : t;
+        m_times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
     }
 }
 
-double FigureReporter::best(const std::string& name) const {
-    double found = 0;
-    for (const auto& [fullName, t] : m_best) {
+double FigureReporter::median(const std::string& name) const {
+    std::vector<double> times;
+    for (const auto& [fullName, t] : m_times) {
         const bool match = fullName.rfind(name, 0) == 0 &&
                            (fullName.size() == name.size() || fullName[name.size()] == '/');
         if (match)
-            found = found > 0 ? std::min(found, t) : t;
+            times.insert(times.end(), t.begin(), t.end());
     }
-    return found;
+    return bench::median(std::move(times));
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Alternated::ratio(std::size_t a, std::size_t b) const {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < seconds[a].size() && r < seconds[b].size(); ++r)
+        ratios.push_back(seconds[a][r] / seconds[b][r]);
+    return median(std::move(ratios));
+}
+
+double Alternated::medianSeconds(std::size_t piece) const {
+    return median(seconds[piece]);
+}
+
+void registerAlternating(const std::string& name, int rounds, std::vector<Work> work,
+                         Alternated* out, benchmark::TimeUnit unit) {
+    const auto body = [work = std::move(work), out](benchmark::State& state) {
+        const std::size_t n = work.size();
+        out->names.clear();
+        for (const Work& w : work)
+            out->names.push_back(w.name);
+        out->seconds.assign(n, {});
+        out->failed = false;
+        std::size_t round = 0;
+        for (auto _ : state) {
+            double total = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t piece = (round + i) % n;
+                const double t = work[piece].run();
+                if (t <= 0) {
+                    out->failed = true;
+                    state.SkipWithError((work[piece].name + " went wrong").c_str());
+                    return;
+                }
+                out->seconds[piece].push_back(t);
+                total += t;
+            }
+            state.SetIterationTime(total);
+            ++round;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            state.counters[work[i].name + "_ms"] = out->medianSeconds(i) * 1000.0;
+    };
+    benchmark::RegisterBenchmark(name.c_str(), body)
+        ->Iterations(rounds)
+        ->UseManualTime()
+        ->Unit(unit);
 }
 
 void printFigure(const char* name, double value, int decimals) {
     std::printf("%s=%.*f\n", name, decimals, value);
-}
-
-void printRatio(const char* name, double numerator, double denominator) {
-    if (numerator > 0 && denominator > 0)
-        printFigure(name, numerator / denominator, 2);
 }
 
 } // namespace kelvora::bench

@@ -83,22 +83,49 @@ struct DataSet {
 // is none.
 QString cachedDataSet(const DataSet& set);
 
-// Keeps the best (shortest) time per iteration of each benchmark over its
-// repetitions: the figure least disturbed by whatever else the machine does.
+// Keeps the time per iteration of each repetition of each benchmark, for a
+// figure taken as the median of the repetitions.
 class FigureReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
-    // The best time of the benchmark named `name`, or of the one whose full
+    // The median time of the benchmark named `name`, or of the one whose full
     // name goes on from `name` with '/' (arguments, repetitions); 0 when none.
-    double best(const std::string& name) const;
+    double median(const std::string& name) const;
 
 private:
-    std::map<std::string, double> m_best;
+    std::map<std::string, std::vector<double>> m_times;
 };
+
+double median(std::vector<double> values);
+
+// Pieces of work timed in alternation. Each piece returns the seconds of its
+// own timed part, or a negative value after saying on stderr what went wrong.
+struct Work {
+    std::string name;
+    std::function<double()> run;
+};
+
+// Times taken in rounds: each round runs every piece once, the first piece
+// of a round rotating from round to round, so that a change in the machine's
+// load between rounds reaches every piece alike.
+struct Alternated {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> seconds; // [piece][round]
+    bool failed = false;
+
+    bool complete() const { return !failed && !seconds.empty() && !seconds[0].empty(); }
+    // The median over the rounds of piece a's time over piece b's time in
+    // the same round.
+    double ratio(std::size_t a, std::size_t b) const;
+    double medianSeconds(std::size_t piece) const;
+};
+
+// Registers a benchmark whose iterations are the rounds of `work`; its log
+// lines show the median of each piece. The times go to *out.
+void registerAlternating(const std::string& name, int rounds, std::vector<Work> work,
+                         Alternated* out, benchmark::TimeUnit unit = benchmark::kMillisecond);
 
 // One figure line, name=value.
 void printFigure(const char* name, double value, int decimals);
-// A ratio figure line, printed only when both times were measured.
-void printRatio(const char* name, double numerator, double denominator);
 
 } // namespace kelvora::bench

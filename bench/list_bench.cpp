@@ -1,11 +1,13 @@
 // List window benchmarks, over the doctors list.
 //
 // list_open_ratio: the time to open the doctors list and paint its first
-// rows over a million doctors, divided by the same over a hundred. A list
-// reads only the rows it shows, so the ratio should stay near 1.
+// rows over a million doctors, divided by the same over a hundred; the two
+// opens alternate, the figure is the median of the ratios. A list reads only
+// the rows it shows, so the ratio should stay near 1.
 //
 // locator_ms: milliseconds for one locator jump (a typed letter) in the
-// million-doctor list, each jump to another letter so that the window moves.
+// million-doctor list until the list has repainted to show the new row, each
+// jump to another letter so that the window moves.
 //
 // Runs on the offscreen platform unless told otherwise. The data files are
 // generated once into a cache folder and reused while complete.
@@ -222,22 +224,19 @@ struct OpenList {
     }
 };
 
-void BM_OpenDoctors(benchmark::State& state, const QString& dir, const QString& first) {
+// One timed open of the list over the doctors in `dir`; closing it is not
+// timed. Negative when it did not open and paint, or opened on the wrong row.
+double timedOpen(const QString& dir, const QString& first) {
     OpenList list;
-    for (auto _ : state) {
-        if (!list.open(dir)) {
-            state.SkipWithError("the doctors list did not open and paint");
-            break;
-        }
-        state.PauseTiming();
-        const bool right = highlightedName(list.window) == first;
-        list.close();
-        state.ResumeTiming();
-        if (!right) {
-            state.SkipWithError("the doctors list opened on the wrong record");
-            break;
-        }
+    const auto start = std::chrono::steady_clock::now();
+    const bool opened = list.open(dir);
+    const double t = bench::secondsSince(start);
+    if (!opened || highlightedName(list.window) != first) {
+        std::fprintf(stderr, "the doctors list in %s did not open on \"%s\"\n", qPrintable(dir),
+                     qPrintable(first));
+        return -1;
     }
+    return t;
 }
 
 OpenList* g_large = nullptr;
@@ -330,16 +329,14 @@ int main(int argc, char** argv) {
     }
     g_large = &largeList;
 
-    const std::string smallName = "BM_OpenDoctors_" + std::to_string(std::min(SmallRows, rows));
-    const std::string largeName = "BM_OpenDoctors_" + std::to_string(rows);
-    benchmark::RegisterBenchmark(smallName.c_str(), BM_OpenDoctors, smallDir, small.first)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(3);
-    benchmark::RegisterBenchmark(largeName.c_str(), BM_OpenDoctors, largeDir, large.first)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(3);
+    // Pieces: 0 the large list, 1 the small one.
+    bench::Alternated opens;
+    bench::registerAlternating(
+        "BM_OpenDoctors_Alternating", 30,
+        {{"open_" + std::to_string(rows), [&] { return timedOpen(largeDir, large.first); }},
+         {"open_" + std::to_string(std::min(SmallRows, rows)),
+          [&] { return timedOpen(smallDir, small.first); }}},
+        &opens);
     benchmark::RegisterBenchmark("BM_Locate", BM_Locate)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -356,11 +353,10 @@ int main(int argc, char** argv) {
 
     if (presenter->count)
         return 1;
-    const double smallTime = reporter.best(smallName);
-    const double largeTime = reporter.best(largeName);
-    const double locate = reporter.best("BM_Locate");
-    bench::printRatio("list_open_ratio", largeTime, smallTime);
+    const double locate = reporter.median("BM_LocateAndPaint");
+    if (opens.complete())
+        bench::printFigure("list_open_ratio", opens.ratio(0, 1), 2);
     if (locate > 0)
         bench::printFigure("locator_ms", locate, 3);
-    return 0;
+    return opens.failed ? 1 : 0;
 }

@@ -2,21 +2,29 @@
 //
 // report_per_record_ratio: a report run (walk in key order with a filter,
 // one detail band per record that passes, running totals, the preview at the
-// end) over 100,000 blood-pressure readings against the same over 1,000,
-// as time per record read. 1.0 means the run costs the same per record
-// however long the table; nothing in it may grow with the pages made so far.
+// end) over 100,000 blood-pressure readings against the same over 10,000,
+// as time per record read; the median of the ratios of runs taken in
+// alternation. 1.0 means the run costs the same per record however long the
+// table; nothing in it may grow with the pages made so far.
 //
 // max_tick_ms: the longest timer tick of the 100,000-record runs, in
 // milliseconds of work (the timer's idle time between ticks not counted).
 //
 // pdf_ratio: writing a 500-page report from its display list as a PDF,
-// against drawing the same items onto a QPdfWriter with plain QPainter calls.
+// against drawing the same items, already unpacked, onto a QPdfWriter with
+// plain QPainter calls; alternating, median of the ratios.
+//
+// preview_bytes_per_record: the growth of the process's peak resident memory
+// over a run that prints all of 100,000 readings into a log and opens its
+// preview on the first and then the last page, divided by the readings.
+// Measured first, before anything else has grown the heap.
 
 #include "BenchSupport.h"
 
 #include "ui/AppState.h"
 #include "ui/ThreadContext.h"
 #include "ui/report/PagePainter.h"
+#include "ui/report/PageView.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressWindow.h"
 #include "ui/report/ReportOutput.h"
@@ -40,8 +48,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -50,7 +61,7 @@ using namespace kelvora::ui::report;
 using storage::TableId;
 namespace BLO = storage::BLO;
 
-constexpr int SmallRun = 1000;
+constexpr int SmallRun = 10000;
 constexpr int LargeRun = 100000;
 constexpr int PdfPages = 500;
 
@@ -121,7 +132,11 @@ struct RunFigures {
     qint64 printed = 0;
 };
 
-RunFigures runReport(const QString& dir) {
+// Runs the log over the readings in `dir`, for Person's readings only or
+// for all of them, ticking by hand; `atEnd` sees the run before its preview
+// closes.
+RunFigures runReport(const QString& dir, bool everyone = false,
+                     const std::function<void(ReportRun&)>& atEnd = {}) {
     ui::AppState* state = ui::AppState::instance();
     ui::ThreadContext context(state->errors(), storage::StorageConfig{dir});
     ReportRunOptions options;
@@ -129,9 +144,11 @@ RunFigures runReport(const QString& dir) {
     options.caption = QStringLiteral("Report Bloodpre");
     options.key = BLO::ByDate;
     options.progressField = BLO::DATE;
-    options.filter = [](const storage::Record& r, const BoundVariables& v) {
-        return samePaddedText(r.text(BLO::PERSONNAME), v.text(QStringLiteral("personname")));
-    };
+    if (!everyone) {
+        options.filter = [](const storage::Record& r, const BoundVariables& v) {
+            return samePaddedText(r.text(BLO::PERSONNAME), v.text(QStringLiteral("personname")));
+        };
+    }
     RunFigures figures;
     QPointer<ProgressWindow> window =
         ReportRun::start(context, logLayout(context.buffer(TableId::Bloodpre)), std::move(options));
@@ -147,6 +164,8 @@ RunFigures runReport(const QString& dir) {
         figures.maxTick = std::max(figures.maxTick, t);
     }
     figures.printed = run->recordsPrinted();
+    if (atEnd)
+        atEnd(*run);
     if (run->preview())
         run->preview()->close();
     while (window)
@@ -158,34 +177,38 @@ QString g_small;
 QString g_large;
 double g_maxTickLarge = 0;
 DisplayList g_pages;
+std::vector<std::vector<Item>> g_unpacked; // g_pages' items, for the direct baseline
 
-void BM_ReportRun(benchmark::State& state) {
-    const bool large = state.range(0) == LargeRun;
-    for (auto _ : state) {
-        const RunFigures f = runReport(large ? g_large : g_small);
-        if (f.printed != state.range(0) / 2) {
-            state.SkipWithError("the run printed the wrong number of readings");
-            return;
-        }
-        state.SetIterationTime(f.seconds);
-        if (large)
-            g_maxTickLarge = std::max(g_maxTickLarge, f.maxTick);
+// One timed run; a negative time when it printed the wrong number of readings.
+double timedRun(int rows) {
+    const bool large = rows == LargeRun;
+    const RunFigures f = runReport(large ? g_large : g_small);
+    if (f.printed != rows / 2) {
+        std::fprintf(stderr, "the run over %d readings printed %lld of them\n", rows, f.printed);
+        return -1;
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (large)
+        g_maxTickLarge = std::max(g_maxTickLarge, f.maxTick);
+    return f.seconds;
 }
 
-void BM_Pdf_DisplayList(benchmark::State& state) {
+double timedPdfFromList() {
     QTemporaryDir dir;
     const QList<int> pages = allPages(g_pages);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            writePdf(g_pages, pages, dir.filePath(QStringLiteral("list.pdf"))));
+    const auto start = std::chrono::steady_clock::now();
+    const bool written = writePdf(g_pages, pages, dir.filePath(QStringLiteral("list.pdf")));
+    const double t = bench::secondsSince(start);
+    return written ? t : -1;
 }
 
 // The same items with plain QPainter calls: what drawing them costs at all.
-void BM_Pdf_Direct(benchmark::State& state) {
+// It leaves out reading the pages back from the display list, choosing the
+// pages to write, fitting them to the paper and writing the file beside its
+// target first.
+double timedPdfDirect() {
     QTemporaryDir dir;
-    for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    {
         QPdfWriter writer(dir.filePath(QStringLiteral("direct.pdf")));
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -194,12 +217,12 @@ void BM_Pdf_Direct(benchmark::State& state) {
         const double dpi = writer.logicalDpiY();
         QHash<int, QFont> fonts;
         p.setPen(QPen(Qt::black, 8));
-        for (std::size_t i = 0; i < g_pages.pages.size(); ++i) {
+        for (std::size_t i = 0; i < g_unpacked.size(); ++i) {
             if (i > 0)
                 writer.newPage();
             p.save();
             p.scale(scale, scale);
-            for (const Item& item : g_pages.pages[i].items) {
+            for (const Item& item : g_unpacked[i]) {
                 if (const auto* t = std::get_if<TextItem>(&item)) {
                     const int key = int(t->font.points * 10) * 2 + (t->font.bold ? 1 : 0);
                     auto font = fonts.find(key);
@@ -219,6 +242,60 @@ void BM_Pdf_Direct(benchmark::State& state) {
             p.restore();
         }
     }
+    return bench::secondsSince(start);
+}
+
+// ---- resident memory ----------------------------------------------------------
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
+qint64 statusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ':', 0) == 0)
+            return std::stoll(line.substr(field.size() + 1)) * 1024;
+    }
+    return -1;
+}
+
+// Starts the peak resident size afresh from the current one (Linux 4.0 on).
+bool resetResidentPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+// Peak resident growth of a log of all the large table's readings, its
+// preview shown on the first and last page, per reading printed.
+double previewBytesPerRecord() {
+    // Memory freed by the data generation goes back to the system first, or
+    // the run would grow into it unseen.
+    malloc_trim(0);
+    if (!resetResidentPeak()) {
+        std::fprintf(stderr, "cannot reset the resident peak; no memory figure\n");
+        return -1;
+    }
+    const qint64 before = statusBytes("VmRSS");
+    qint64 shown = 0;
+    const RunFigures f = runReport(g_large, true, [&](ReportRun& run) {
+        PrintPreview* preview = run.preview();
+        if (!preview)
+            return;
+        preview->grab();
+        preview->view()->setFirstPage(preview->pages().pageCount());
+        preview->grab();
+        shown = preview->pages().pageCount();
+    });
+    const qint64 peak = statusBytes("VmHWM");
+    if (f.printed != LargeRun || shown == 0 || before < 0 || peak < 0) {
+        std::fprintf(stderr, "the memory run printed %lld readings on %lld pages\n", f.printed,
+                     shown);
+        return -1;
+    }
+    std::fprintf(stderr, "memory run: %lld pages, resident %lld MB before, peak %lld MB\n", shown,
+                 before >> 20, peak >> 20);
+    return double(std::max<qint64>(0, peak - before)) / double(f.printed);
 }
 
 DisplayList makePdfPages() {
@@ -260,39 +337,36 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_pages = makePdfPages();
+    for (int page = 0; page < g_pages.pageCount(); ++page)
+        g_unpacked.push_back(g_pages.pages[std::size_t(page)].items);
 
-    benchmark::RegisterBenchmark("BM_ReportRun", BM_ReportRun)
-        ->Arg(SmallRun)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3);
-    benchmark::RegisterBenchmark("BM_ReportRun", BM_ReportRun)
-        ->Arg(LargeRun)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3);
-    benchmark::RegisterBenchmark("BM_Pdf_DisplayList", BM_Pdf_DisplayList)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3);
-    benchmark::RegisterBenchmark("BM_Pdf_Direct", BM_Pdf_Direct)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3);
+    const double bytesPerRecord = previewBytesPerRecord();
+
+    // Pieces: 0 the large run, 1 the small one.
+    bench::Alternated runs;
+    bench::registerAlternating(
+        "BM_ReportRun_Alternating", 5,
+        {{"run_" + std::to_string(LargeRun), [] { return timedRun(LargeRun); }},
+         {"run_" + std::to_string(SmallRun), [] { return timedRun(SmallRun); }}},
+        &runs);
+    bench::Alternated pdf;
+    bench::registerAlternating("BM_Pdf_Alternating", 3,
+                               {{"display_list", timedPdfFromList}, {"direct", timedPdfDirect}},
+                               &pdf);
 
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double small = reporter.best("BM_ReportRun/1000") / SmallRun;
-    const double large = reporter.best("BM_ReportRun/100000") / LargeRun;
-    const double list = reporter.best("BM_Pdf_DisplayList");
-    const double direct = reporter.best("BM_Pdf_Direct");
-    if (small > 0 && large > 0) {
-        bench::printFigure("report_per_record_ratio", large / small, 2);
+    if (runs.complete()) {
+        // Per record: the large run reads LargeRun / SmallRun times as many.
+        bench::printFigure("report_per_record_ratio",
+                           runs.ratio(0, 1) * double(SmallRun) / double(LargeRun), 2);
         bench::printFigure("max_tick_ms", g_maxTickLarge * 1000.0, 0);
     }
-    bench::printRatio("pdf_ratio", list, direct);
-    return 0;
+    if (pdf.complete())
+        bench::printFigure("pdf_ratio", pdf.ratio(0, 1), 2);
+    if (bytesPerRecord >= 0)
+        bench::printFigure("preview_bytes_per_record", bytesPerRecord, 0);
+    return bytesPerRecord < 0 || runs.failed || pdf.failed ? 1 : 0;
 }

@@ -1,10 +1,17 @@
 // Storage benchmarks.
 //
-// keyorder_read_ratio: a million blood-pressure readings read in date order
-// through the table manager, against a bare SQLite loop over the same rows of
-// the same file; both decode the same fields. The ratio is our rate over the
-// bare rate, so it shows what our layer costs on top of SQLite on this
-// machine, whatever the machine.
+// keyorder_read_ratio: blood-pressure readings read in date order through
+// the table manager, against a bare SQLite loop over the same rows of the
+// same file with the same connection settings as ours (memory-mapped reads
+// and cache size copied from our connection); both decode the same fields.
+// The ratio is our rate over the bare rate: what our layer costs on top of
+// SQLite on this machine, whatever the machine.
+//
+// keyorder_read_speedup: the same read of ours against the bare loop with
+// SQLite's default settings: what our settings win over a plain program.
+//
+// Both ratios are medians of ratios taken in the same round, the three reads
+// run in alternation.
 //
 // locate_us: microseconds to find the first person at or after a name among a
 // million people, as a list's locator does.
@@ -141,27 +148,83 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-struct Readings {
-    StderrReporter reporter;
-    std::unique_ptr<TableSet> set;
-    sqlite3* bare = nullptr;
-    sqlite3_stmt* bareQuery = nullptr;
+// A bare reader: its own read-only connection and the ordered query.
+struct BareReader {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
 
-    ~Readings() {
-        sqlite3_finalize(bareQuery);
-        sqlite3_close_v2(bare);
+    ~BareReader() {
+        sqlite3_finalize(query);
+        sqlite3_close_v2(db);
     }
 
     bool open(const QString& dir) {
-        set = std::make_unique<TableSet>(reporter, StorageConfig{dir});
-        if (!set->table(TableId::Bloodpre).open())
-            return false;
         const QByteArray path = QFile::encodeName(dir + QStringLiteral("/support.db"));
-        if (sqlite3_open_v2(path.constData(), &bare, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return false;
         const char* sql =
             "SELECT rec FROM Bloodpre WHERE (k1_0 <> 0 OR k1_1 <> 0) ORDER BY k1_0, k1_1, pos";
-        return sqlite3_prepare_v2(bare, sql, -1, &bareQuery, nullptr) == SQLITE_OK;
+        return sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK;
+    }
+
+    Seen read() {
+        const int size = table(TableId::Bloodpre).recordSize;
+        const int date = BLO::DATE.def().offset;
+        const int time = BLO::TIME.def().offset;
+        const int systolic = BLO::SYSTOLIC.def().offset;
+        const int diastolic = BLO::DIASTOLIC.def().offset;
+        const int pulse = BLO::PULSE.def().offset;
+        const int name = BLO::PERSONNAME.def().offset;
+        const int nameWidth = BLO::PERSONNAME.def().width;
+        Seen seen;
+        sqlite3_reset(query);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(query, 0));
+            if (sqlite3_column_bytes(query, 0) < size)
+                continue; // never in our files; would make the totals differ
+            seen.add(readDate(p + date), readTime(p + time), readReal(p + systolic),
+                     readReal(p + diastolic), readReal(p + pulse), readText(p + name, nameWidth));
+        }
+        return seen;
+    }
+};
+
+qint64 pragmaValue(sqlite3* db, const char* name) {
+    sqlite3_stmt* st = nullptr;
+    qint64 value = 0;
+    const QByteArray sql = QByteArray("PRAGMA ") + name;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+// Gives the bare connection the read settings our connection has.
+bool copyReadSettings(sqlite3* ours, sqlite3* bare) {
+    for (const char* name : {"mmap_size", "cache_size"}) {
+        const QByteArray sql =
+            QByteArray("PRAGMA ") + name + '=' + QByteArray::number(pragmaValue(ours, name));
+        if (sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            pragmaValue(bare, name) != pragmaValue(ours, name))
+            return false;
+    }
+    return true;
+}
+
+struct Readings {
+    StderrReporter reporter;
+    std::unique_ptr<TableSet> set;
+    BareReader sameSettings;
+    BareReader defaults;
+
+    bool open(const QString& dir) {
+        set = std::make_unique<TableSet>(reporter, StorageConfig{dir});
+        TableManager& tm = set->table(TableId::Bloodpre);
+        if (!tm.open())
+            return false;
+        return sameSettings.open(dir) && defaults.open(dir) &&
+               copyReadSettings(tm.file()->db().handle(), sameSettings.db);
     }
 
     Seen readOurs() {
@@ -175,54 +238,22 @@ struct Readings {
                      rec.number(BLO::DIASTOLIC), rec.number(BLO::PULSE), rec.text(BLO::PERSONNAME));
         return seen;
     }
-
-    Seen readBare() {
-        const int size = table(TableId::Bloodpre).recordSize;
-        const int date = BLO::DATE.def().offset;
-        const int time = BLO::TIME.def().offset;
-        const int systolic = BLO::SYSTOLIC.def().offset;
-        const int diastolic = BLO::DIASTOLIC.def().offset;
-        const int pulse = BLO::PULSE.def().offset;
-        const int name = BLO::PERSONNAME.def().offset;
-        const int nameWidth = BLO::PERSONNAME.def().width;
-        Seen seen;
-        sqlite3_reset(bareQuery);
-        while (sqlite3_step(bareQuery) == SQLITE_ROW) {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(bareQuery, 0));
-            if (sqlite3_column_bytes(bareQuery, 0) < size)
-                continue; // never in our files; would make the totals differ
-            seen.add(readDate(p + date), readTime(p + time), readReal(p + systolic),
-                     readReal(p + diastolic), readReal(p + pulse), readText(p + name, nameWidth));
-        }
-        return seen;
-    }
 };
 
 Readings* g_readings = nullptr;
 qint64 g_keyRows = 0;
 
-// Both readers are timed alike; every pass must see every row of the key.
-template <class Read>
-void keyOrderRead(benchmark::State& state, Read read, const char* wrongCount) {
-    for (auto _ : state) {
-        const Seen seen = read();
-        benchmark::DoNotOptimize(seen);
-        if (seen.rows != g_keyRows)
-            state.SkipWithError(wrongCount);
+// One timed pass of a reader; every pass must see every row of the key.
+template <class Read> double timedRead(Read read, const char* who) {
+    const auto start = std::chrono::steady_clock::now();
+    const Seen seen = read();
+    const double t = bench::secondsSince(start);
+    benchmark::DoNotOptimize(seen);
+    if (seen.rows != g_keyRows) {
+        std::fprintf(stderr, "%s read %lld rows, not %lld\n", who, seen.rows, g_keyRows);
+        return -1;
     }
-    state.SetItemsProcessed(state.iterations() * g_keyRows);
-}
-
-void BM_KeyOrderRead_TableManager(benchmark::State& state) {
-    keyOrderRead(
-        state, [] { return g_readings->readOurs(); },
-        "the table manager read a different number of rows");
-}
-
-void BM_KeyOrderRead_BareSqlite(benchmark::State& state) {
-    keyOrderRead(
-        state, [] { return g_readings->readBare(); },
-        "the bare loop read a different number of rows");
+    return t;
 }
 
 // ---- locating a name --------------------------------------------------------
@@ -326,13 +357,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_readings = &readings;
-    // Both readers must see the same rows in the same order; this first pass
-    // also brings the file into the page cache for both alike.
+    // All readers must see the same rows in the same order; this first pass
+    // also brings the file into the page cache for all alike.
     const Seen ours = readings.readOurs();
-    const Seen bare = readings.readBare();
-    if (!(ours == bare) || readings.reporter.count) {
-        std::fprintf(stderr, "the table manager read %lld rows, the bare loop %lld; totals %s\n",
-                     ours.rows, bare.rows, ours == bare ? "equal" : "differ");
+    const Seen same = readings.sameSettings.read();
+    const Seen plain = readings.defaults.read();
+    if (!(ours == same) || !(ours == plain) || readings.reporter.count) {
+        std::fprintf(stderr, "the table manager read %lld rows, the bare loops %lld and %lld\n",
+                     ours.rows, same.rows, plain.rows);
         return 1;
     }
     g_keyRows = ours.rows;
@@ -344,12 +376,22 @@ int main(int argc, char** argv) {
     }
     g_people = &people;
 
-    benchmark::RegisterBenchmark("BM_KeyOrderRead_BareSqlite", BM_KeyOrderRead_BareSqlite)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3);
-    benchmark::RegisterBenchmark("BM_KeyOrderRead_TableManager", BM_KeyOrderRead_TableManager)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3);
+    // Pieces: 0 ours, 1 bare with our settings, 2 bare with SQLite's defaults.
+    bench::Alternated reads;
+    bench::registerAlternating(
+        "BM_KeyOrderRead_Alternating", 5,
+        {{"ours", [] { return timedRead([] { return g_readings->readOurs(); }, "ours"); }},
+         {"bare_same_settings",
+          [] {
+              return timedRead([] { return g_readings->sameSettings.read(); },
+                               "the bare loop with our settings");
+          }},
+         {"bare_defaults",
+          [] {
+              return timedRead([] { return g_readings->defaults.read(); },
+                               "the bare loop with default settings");
+          }}},
+        &reads);
     benchmark::RegisterBenchmark("BM_Locate_ByName", BM_Locate_ByName)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(3);
@@ -361,10 +403,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double ourTime = reporter.best("BM_KeyOrderRead_TableManager");
-    const double bareTime = reporter.best("BM_KeyOrderRead_BareSqlite");
-    const double locate = reporter.best("BM_Locate_ByName");
-    bench::printRatio("keyorder_read_ratio", bareTime, ourTime);
+    const double locate = reporter.median("BM_Locate_ByName");
+    if (reads.complete()) {
+        // Rates: ours over the bare loop's is the bare time over ours.
+        bench::printFigure("keyorder_read_ratio", reads.ratio(1, 0), 2);
+        bench::printFigure("keyorder_read_speedup", reads.ratio(2, 0), 2);
+    }
     if (locate > 0)
         bench::printFigure("locate_us", locate, 1);
     return readings.reporter.count || people.reporter.count ? 1 : 0;
