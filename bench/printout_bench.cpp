@@ -1,5 +1,5 @@
-// Benchmarks of the printed outputs, each a ratio of runs taken in turn in
-// this one process (the median of the paired ratios).
+// Benchmarks of the printed outputs, each a ratio of two pieces of work
+// taken in alternation (bench::registerAlternating).
 //
 // glucreport_ratio: the glucose log over a million readings, a thousand of
 // them the person's, from the procedure's start to the preview opened,
@@ -52,7 +52,6 @@ namespace PER = storage::PER;
 constexpr int GeneratorVersion = 1;
 constexpr int PersonReadings = 1000;
 constexpr int People = 1000;
-constexpr int Pairs = 5;
 
 const QString Person = QStringLiteral("Ada Lovelace");
 
@@ -264,71 +263,39 @@ qint64 bareProfiles(const QString& dir, const DisplayList& pages, const QString&
     return read;
 }
 
-// ---- the pairs --------------------------------------------------------------
+// ---- the rounds -------------------------------------------------------------
 
 QString g_glucose;
 QString g_people;
 QTemporaryDir* g_scratch = nullptr;
 DisplayList g_profilePages;
+qint64 g_personReadings = 0;
 
-struct Pairing {
-    std::vector<double> ratios;
-    std::vector<double> ours;
-    std::vector<double> base;
-    double median() const {
-        std::vector<double> r = ratios;
-        std::sort(r.begin(), r.end());
-        return r.empty() ? 0 : r[r.size() / 2];
+// Each piece checks that it saw what the untimed first run saw.
+double timedGlucreport() {
+    const RunResult r = runReport(readings::glucreport, g_glucose, false);
+    if (r.printed != g_personReadings) {
+        std::fprintf(stderr, "glucreport printed %lld readings\n",
+                     static_cast<long long>(r.printed));
+        return -1;
     }
-};
-Pairing g_glucosePairs;
-Pairing g_profilePairs;
-
-void BM_GlucreportPairs(benchmark::State& state) {
-    for (auto _ : state) {
-        for (int i = 0; i < Pairs; ++i) {
-            const RunResult ours = runReport(readings::glucreport, g_glucose, false);
-            double bare = 0;
-            const qint64 found = bareGlucoseScan(g_glucose, &bare);
-            if (ours.printed != found || found <= 0) {
-                state.SkipWithError("the report and the bare scan kept different readings");
-                return;
-            }
-            g_glucosePairs.ours.push_back(ours.seconds);
-            g_glucosePairs.base.push_back(bare);
-            g_glucosePairs.ratios.push_back(ours.seconds / bare);
-        }
-    }
-    state.counters["median_ratio"] = g_glucosePairs.median();
+    return r.seconds;
 }
 
-void BM_ProfileAllPairs(benchmark::State& state) {
+double timedBareGlucose() {
+    double seconds = 0;
+    return bareGlucoseScan(g_glucose, &seconds) == g_personReadings ? seconds : -1;
+}
+
+double timedProfileAll() {
+    const RunResult r = runReport(people::profileALL, g_people, false);
+    return r.printed == People ? r.seconds : -1;
+}
+
+double timedBareProfiles() {
+    double seconds = 0;
     const QString pdf = g_scratch->filePath(QStringLiteral("direct.pdf"));
-    for (auto _ : state) {
-        for (int i = 0; i < Pairs; ++i) {
-            const RunResult ours = runReport(people::profileALL, g_people, false);
-            double bare = 0;
-            const qint64 read = bareProfiles(g_people, g_profilePages, pdf, &bare);
-            if (ours.printed != read || read != People) {
-                state.SkipWithError("the report and the bare loop read different people");
-                return;
-            }
-            g_profilePairs.ours.push_back(ours.seconds);
-            g_profilePairs.base.push_back(bare);
-            g_profilePairs.ratios.push_back(ours.seconds / bare);
-        }
-    }
-    state.counters["median_ratio"] = g_profilePairs.median();
-}
-
-void printTimes(const char* what, const Pairing& p) {
-    std::vector<double> ours = p.ours;
-    std::vector<double> base = p.base;
-    std::sort(ours.begin(), ours.end());
-    std::sort(base.begin(), base.end());
-    if (!ours.empty())
-        std::printf("# %s: report median %.3f s, baseline median %.3f s\n", what,
-                    ours[ours.size() / 2], base[base.size() / 2]);
+    return bareProfiles(g_people, g_profilePages, pdf, &seconds) == People ? seconds : -1;
 }
 
 } // namespace
@@ -369,8 +336,8 @@ int main(int argc, char** argv) {
     // The first open of a file in a process checks it whole; that, and the
     // pages the baseline draws, come before any timing.
     double ignored = 0;
-    if (runReport(readings::glucreport, g_glucose, false).printed <= 0 ||
-        bareGlucoseScan(g_glucose, &ignored) <= 0) {
+    g_personReadings = runReport(readings::glucreport, g_glucose, false).printed;
+    if (g_personReadings <= 0 || bareGlucoseScan(g_glucose, &ignored) != g_personReadings) {
         std::fprintf(stderr, "the glucose log printed nothing\n");
         return 1;
     }
@@ -380,21 +347,22 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::RegisterBenchmark("BM_GlucreportPairs", BM_GlucreportPairs)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ProfileAllPairs", BM_ProfileAllPairs)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    bench::Alternated glucose;
+    bench::registerAlternating("BM_Glucreport_Alternating", 5,
+                               {{"glucreport", timedGlucreport}, {"bare_scan", timedBareGlucose}},
+                               &glucose);
+    bench::Alternated profiles;
+    bench::registerAlternating(
+        "BM_ProfileAll_Alternating", 5,
+        {{"profileALL", timedProfileAll}, {"read_and_draw", timedBareProfiles}}, &profiles);
+
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    printTimes("glucreport", g_glucosePairs);
-    printTimes("profileALL", g_profilePairs);
-    if (!g_glucosePairs.ratios.empty())
-        bench::printFigure("glucreport_ratio", g_glucosePairs.median(), 2);
-    if (!g_profilePairs.ratios.empty())
-        bench::printFigure("profile_all_ratio", g_profilePairs.median(), 2);
+    if (glucose.complete())
+        bench::printFigure("glucreport_ratio", glucose.ratio(0, 1), 2);
+    if (profiles.complete())
+        bench::printFigure("profile_all_ratio", profiles.ratio(0, 1), 2);
     return 0;
 }
