@@ -17,8 +17,8 @@ namespace kelvora::info {
 InfoWindow::InfoWindow(ui::ThreadContext& context, const Setup& setup, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
+    , m_procedure(context.errorStatus(), setup.procedure)
     , m_helpTopic(setup.helpTopic) {
-    ui::ErrorManager::setProcedure(m_context.errorStatus(), setup.procedure);
     setObjectName(setup.objectName);
     setAccessibleName(setup.caption);
     setWindowTitle(setup.caption);
@@ -26,9 +26,7 @@ InfoWindow::InfoWindow(ui::ThreadContext& context, const Setup& setup, QWidget* 
     setFixedSize(ui::dialogUnitsToPixels(setup.widthUnits, setup.heightUnits, font()));
 }
 
-InfoWindow::~InfoWindow() {
-    ui::ErrorManager::clearProcedure(m_context.errorStatus());
-}
+InfoWindow::~InfoWindow() = default;
 
 QPushButton* InfoWindow::makeButton(const QString& text, const QString& objectName,
                                     const QString& tip) {

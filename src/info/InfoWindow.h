@@ -4,6 +4,8 @@
 // procedure name held by the error manager while they are open, and F1 for
 // their help topic.
 
+#include "ui/ErrorManager.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -48,6 +50,7 @@ protected:
 private:
 
     ui::ThreadContext& m_context;
+    ui::ProcedureName m_procedure;
     QString m_helpTopic;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 namespace kelvora::ui {
 namespace {
@@ -81,7 +82,7 @@ QList<Answer> buttonsFor(int number, MessageLevel level) {
     if (level != MessageLevel::Question)
         return {Answer::Ok};
     // The two retry questions let the user back out of the whole operation.
-    if (number == 36 || number == 37)
+    if (number == storage::msg::RecordDeleteError || number == storage::msg::RecordUpdateError)
         return {Answer::Yes, Answer::No, Answer::Cancel};
     return {Answer::Yes, Answer::No};
 }
@@ -194,6 +195,25 @@ void ErrorManager::setProcedure(ErrorStatus& status, const QString& procedure) {
 
 void ErrorManager::clearProcedure(ErrorStatus& status) {
     status.procedure.clear();
+}
+
+ProcedureName::ProcedureName(ErrorStatus& status, const QString& procedure)
+    : m_status(&status)
+    , m_previous(status.procedure) {
+    status.procedure = procedure;
+}
+
+ProcedureName::ProcedureName(ProcedureName&& other) noexcept
+    : m_status(std::exchange(other.m_status, nullptr))
+    , m_previous(std::move(other.m_previous)) {}
+
+ProcedureName::~ProcedureName() {
+    restore();
+}
+
+void ProcedureName::restore() {
+    if (m_status)
+        std::exchange(m_status, nullptr)->procedure = m_previous;
 }
 
 } // namespace kelvora::ui

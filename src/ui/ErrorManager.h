@@ -57,4 +57,24 @@ private:
     FatalHandler m_fatalHandler;
 };
 
+// A window's procedure name for the error manager, held for as long as the
+// window is open: it names the procedure when made and gives the name back
+// to whoever held it before (the calling window, or nobody) when restored or
+// destroyed, whichever comes first. Moving it hands that duty on.
+class ProcedureName final {
+public:
+    ProcedureName(ErrorStatus& status, const QString& procedure);
+    ProcedureName(ProcedureName&& other) noexcept;
+    ProcedureName& operator=(ProcedureName&&) = delete;
+    ProcedureName(const ProcedureName&) = delete;
+    ProcedureName& operator=(const ProcedureName&) = delete;
+    ~ProcedureName();
+
+    void restore();
+
+private:
+    ErrorStatus* m_status;
+    QString m_previous;
+};
+
 } // namespace kelvora::ui

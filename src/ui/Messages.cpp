@@ -1,60 +1,64 @@
 #include "ui/Messages.h"
 
+#include "storage/Reporter.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace kelvora::ui {
 namespace {
 
+namespace msg = storage::msg;
+
 // A "|" in a text is a line break in the box. Kept one text per line so each
 // reads exactly as the user sees it.
 // clang-format off
 constexpr MessageDef Table[] = {
-    {1, MessageLevel::Notice, u"Record Retrieval Error",
+    {msg::RecordRetrievalError, MessageLevel::Notice, u"Record Retrieval Error",
      u"Error: (%ErrorText) attempting to access a record from the %File file.  Returning to previous window."},
-    {2, MessageLevel::Notice, u"Access Denied",
+    {msg::AccessDenied, MessageLevel::Notice, u"Access Denied",
      u"Could not get write access to %File so trying read-only."},
-    {4, MessageLevel::Notice, u"Record Insert Error",
+    {msg::RecordInsertError, MessageLevel::Notice, u"Record Insert Error",
      u"An error was experienced during the creation of a record.|File: %File|Error: %ErrorText."},
-    {7, MessageLevel::Notice, u"Record Was Not Updated",
+    {msg::ChangedByAnotherStation, MessageLevel::Notice, u"Record Was Not Updated",
      u"This record was changed by another station."},
-    {9, MessageLevel::Notice, u"Record Retrieval Error",
+    {msg::ChangedOrDeletedByAnotherStation, MessageLevel::Notice, u"Record Retrieval Error",
      u"This record was changed or deleted by another station.|Error: (%ErrorText) attempting to access a record from the %File file."},
-    {10, MessageLevel::Question, u"Changes will be lost!",
+    {msg::ChangesWillBeLost, MessageLevel::Question, u"Changes will be lost!",
      u"Are you sure you want to cancel?"},
-    {11, MessageLevel::Question, u"Confirm Delete",
+    {msg::ConfirmDelete, MessageLevel::Question, u"Confirm Delete",
      u"Are you sure you want to delete the highlighted record?"},
-    {12, MessageLevel::Fatal, u"File Creation Error",
+    {msg::FileCreationError, MessageLevel::Fatal, u"File Creation Error",
      u"Error: (%ErrorText) creating %File."},
-    {13, MessageLevel::Notice, u"Record was not deleted",
+    {msg::RecordNotDeleted, MessageLevel::Notice, u"Record was not deleted",
      u"An error (%ErrorText) was experienced when deleting a record from the %File file."},
-    {14, MessageLevel::Notice, u"Invalid Request",
+    {msg::CannotDelete, MessageLevel::Notice, u"Invalid Request",
      u"This form cannot be used to delete a record"},
-    {17, MessageLevel::Notice, u"Value Error",
+    {msg::ValueError, MessageLevel::Notice, u"Value Error",
      u"The value of %Field must be in the list : %Message."},
-    {21, MessageLevel::Notice, u"File Load Error",
+    {msg::FileLoadError, MessageLevel::Notice, u"File Load Error",
      u"%File File Load Error.  Error: %ErrorText."},
-    {23, MessageLevel::Notice, u"Invalid Request",
+    {msg::CannotInsert, MessageLevel::Notice, u"Invalid Request",
      u"This form cannot be used to insert a record"},
-    {25, MessageLevel::Notice, u"No Records",
+    {msg::NoRecords, MessageLevel::Notice, u"No Records",
      u"There are no records available to process."},
-    {26, MessageLevel::Fatal, u"File Access Error",
+    {msg::FileAccessError, MessageLevel::Fatal, u"File Access Error",
      u"File %File could not be opened.  Error: %ErrorText."},
-    {28, MessageLevel::Notice, u"Record was not updated",
+    {msg::RecordNotUpdated, MessageLevel::Notice, u"Record was not updated",
      u"An error (%ErrorText) was experienced when making changes to the %File file."},
-    {29, MessageLevel::Fatal, u"Key was not built",
+    {msg::KeyNotBuilt, MessageLevel::Fatal, u"Key was not built",
      u"Error: (%ErrorText) repairing key for %File."},
-    {30, MessageLevel::Notice, u"Invalid Key",
+    {msg::InvalidKey, MessageLevel::Notice, u"Invalid Key",
      u"%File key file is invalid. Key must be rebuilt."},
-    {31, MessageLevel::Notice, u"Record not read",
+    {msg::RecordNotRead, MessageLevel::Notice, u"Record not read",
      u"A record held by another station was encountered reading from the %File file."},
-    {36, MessageLevel::Question, u"Record Delete Error",
+    {msg::RecordDeleteError, MessageLevel::Question, u"Record Delete Error",
      u"An error was experienced deleting this record. Do you want to try to delete it again?"},
-    {37, MessageLevel::Question, u"Record Update Error",
+    {msg::RecordUpdateError, MessageLevel::Question, u"Record Update Error",
      u"An error was experienced changing this record. Do you want to try to save again?"},
-    {41, MessageLevel::Notice, u"Invalid Request",
+    {msg::CannotUpdate, MessageLevel::Notice, u"Invalid Request",
      u"This form cannot be used to update a record"},
-    {43, MessageLevel::Notice, u"View Open Error",
+    {msg::ViewOpenError, MessageLevel::Notice, u"View Open Error",
      u"Error: (%ErrorText) attempting to open the current VIEW. Filter and Range Limits ignored."},
 };
 // clang-format on
