@@ -10,13 +10,13 @@
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/Procedure.h"
+#include "ui/StatusTexts.h"
 #include "ui/ThreadContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QStatusBar>
 
 namespace kelvora::app {
@@ -44,8 +44,8 @@ const QString MainFrame::Disclaimer =
 MainFrame::MainFrame(ui::ThreadContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
+    , m_procedure(context.errorStatus(), QStringLiteral("Main"))
     , m_mdi(new FrameBackground(this)) {
-    ui::ErrorManager::setProcedure(m_context.errorStatus(), QStringLiteral("Main"));
     m_context.takeRequest();
     // Held open while the frame runs; created at the first start.
     m_prescriptsOpen = m_context.relation(storage::TableId::Prescripts).open();
@@ -60,13 +60,13 @@ MainFrame::MainFrame(ui::ThreadContext& context, QWidget* parent)
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     buildMenus();
     resize(ui::dialogUnitsToPixels(505, 318));
+    ui::installStatusTexts(this);
     ui::KeyboardNavigation::install(this);
 }
 
 MainFrame::~MainFrame() {
     if (ui::WindowHost::mdiArea() == m_mdi)
         ui::WindowHost::setMdiArea(nullptr);
-    ui::ErrorManager::clearProcedure(m_context.errorStatus());
 }
 
 void MainFrame::showEvent(QShowEvent* event) {
@@ -76,22 +76,9 @@ void MainFrame::showEvent(QShowEvent* event) {
 
 void MainFrame::closeEvent(QCloseEvent* event) {
     // Every window inside goes first; each closes what it opened. A form
-    // with changes asks first, and keeps the program open when the user
-    // wants to go on; a list waits for its form, so a second round closes it.
-    auto open = [this] {
-        int n = 0;
-        for (QMdiSubWindow* sub : m_mdi->subWindowList())
-            n += sub->widget() && sub->widget()->isVisible() ? 1 : 0;
-        return n;
-    };
-    for (int before = open(); before > 0;) {
-        m_mdi->closeAllSubWindows();
-        const int after = open();
-        if (after == before)
-            break;
-        before = after;
-    }
-    if (open() > 0) {
+    // with changes asks first, and when the user wants to go on every window
+    // stays as it was.
+    if (!ui::WindowHost::closeAll()) {
         event->ignore();
         return;
     }
@@ -120,11 +107,8 @@ void MainFrame::buildMenus() {
     };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("&Print Setup ..."), QStringLiteral("Setup printer"), [this] {
-        auto* dialog = new QPageSetupDialog(&platform::sharedPrinterSettings(), this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    });
+    add(file, QStringLiteral("&Print Setup ..."), QStringLiteral("Setup printer"),
+        [this] { ui::AppState::instance()->printer()->setup(this); });
     file->addSeparator();
     add(file, QStringLiteral("E&xit"), QStringLiteral("Exit this application"), [this] { close(); });
 

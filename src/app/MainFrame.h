@@ -2,6 +2,8 @@
 // The main frame `Main`: the MDI window every other window of the program
 // opens inside, with the menu bar from which the user reaches everything.
 
+#include "ui/ErrorManager.h"
+
 #include <QMainWindow>
 
 class QMdiArea;
@@ -37,6 +39,7 @@ private:
     void notYet(const QString& what);
 
     ui::ThreadContext& m_context;
+    ui::ProcedureName m_procedure;
     QMdiArea* m_mdi;
     bool m_prescriptsOpen = false;
 };

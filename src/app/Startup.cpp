@@ -10,6 +10,7 @@
 #include "ui/ThreadContext.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
 
@@ -34,6 +35,12 @@ int runKelvora(StartupParts parts) {
     state.setShell(parts.shell ? std::move(parts.shell) : platform::makeSystemShell());
     state.setClipboard(parts.clipboard ? std::move(parts.clipboard) : platform::makeSystemClipboard());
     state.setSettings(parts.settings ? std::move(parts.settings) : std::make_unique<platform::QtSettingsStore>());
+    state.setLayouts(
+        parts.layouts
+            ? std::move(parts.layouts)
+            : std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::IniFile{
+                  QDir::current().filePath(QStringLiteral("Formats.ini"))}));
+    state.setPrinter(parts.printer ? std::move(parts.printer) : platform::makeSystemPrinter());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvora/profile3.ico")));
 
     std::unique_ptr<platform::DesktopSetting> desktop =
@@ -54,6 +61,8 @@ int runKelvora(StartupParts parts) {
     mainContext.reset();
     if (platform::SettingsStore* settings = state.settings())
         settings->shutdown();
+    if (platform::SettingsStore* layouts = state.layouts())
+        layouts->shutdown();
     return 0;
 }
 

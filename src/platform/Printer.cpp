@@ -1,5 +1,7 @@
 #include "platform/Printer.h"
 
+#include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -8,14 +10,22 @@ namespace {
 
 class SystemPrinter final : public Printer {
 public:
-    void choose(QWidget* parent, const QString& documentName, const QPageSize& paper,
-                Ready ready) override {
-        QPrinter* printer = &sharedPrinterSettings();
-        printer->setDocName(documentName);
+    SystemPrinter()
+        // Owned by the program's state, which goes before the application
+        // object: a QPrinter must not outlive it.
+        : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+    void choose(QWidget* parent, const Job& job, Ready ready) override {
+        QPrinter* printer = m_printer.get();
+        printer->setDocName(job.documentName);
         // Layouts are measured from the paper's corner, not from the margins.
         printer->setFullPage(true);
-        printer->setPageSize(paper);
+        printer->setPageSize(job.paper);
         printer->setPageOrientation(QPageLayout::Portrait);
+        // Printing to a file again goes to this report's own file, not the last one's.
+        const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+        if (toFile && !job.suggestedFile.isEmpty())
+            printer->setOutputFileName(job.suggestedFile);
 
         auto* dialog = new QPrintDialog(printer, parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -26,20 +36,32 @@ public:
         dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         QObject::connect(dialog, &QDialog::finished, dialog,
                          [printer, ready = std::move(ready)](int result) {
-                             ready(result == QDialog::Accepted ? printer : nullptr);
+                             if (result != QDialog::Accepted)
+                                 return ready(nullptr, QString());
+                             const QString file = printer->outputFormat() == QPrinter::PdfFormat
+                                                      ? printer->outputFileName()
+                                                      : QString();
+                             ready(printer, file);
                          });
         dialog->open();
+        // Qt's dialog offers its own name in the home folder for printing to
+        // a file; ours is the one Save As offers too.
+        if (!toFile && !job.suggestedFile.isEmpty())
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                name->setText(job.suggestedFile);
     }
+
+    void setup(QWidget* parent) override {
+        auto* dialog = new QPageSetupDialog(m_printer.get(), parent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace
-
-QPrinter& sharedPrinterSettings() {
-    // Kept for the life of the process: a QPrinter must not outlive the
-    // application object, which a static one would.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
-}
 
 std::unique_ptr<Printer> makeSystemPrinter() {
     return std::make_unique<SystemPrinter>();

@@ -10,7 +10,6 @@
 #include <memory>
 
 class QPagedPaintDevice;
-class QPrinter;
 class QWidget;
 
 namespace kelvora::platform {
@@ -19,20 +18,25 @@ class Printer {
 public:
     // The device to paint on, valid only during the call (painting starts at
     // the paper's top left corner), or nullptr when the user cancelled.
-    using Ready = std::function<void(QPagedPaintDevice* device)>;
+    // `file` names the file the pages go to when the user printed to a
+    // file; it is empty for a printer.
+    using Ready = std::function<void(QPagedPaintDevice* device, const QString& file)>;
+
+    struct Job {
+        QString documentName;
+        QPageSize paper;
+        QString suggestedFile; // what printing to a file offers first
+    };
 
     virtual ~Printer() = default;
-    // Asks the user where to print a document of this paper size, then calls
-    // `ready` exactly once.
-    virtual void choose(QWidget* parent, const QString& documentName, const QPageSize& paper,
-                        Ready ready) = 0;
+    // Asks the user where to print, then calls `ready` exactly once.
+    virtual void choose(QWidget* parent, const Job& job, Ready ready) = 0;
+    // "Print Setup": the printer and paper every report prints on from then.
+    virtual void setup(QWidget* parent) = 0;
 };
 
-// QPrinter and QPrintDialog.
+// QPrinter, QPrintDialog and QPageSetupDialog, sharing one set of printer
+// settings for the whole program.
 std::unique_ptr<Printer> makeSystemPrinter();
-
-// The printer settings the whole program shares: what "Print Setup" chooses
-// is where the reports print.
-QPrinter& sharedPrinterSettings();
 
 } // namespace kelvora::platform

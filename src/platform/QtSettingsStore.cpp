@@ -1,5 +1,7 @@
 #include "platform/QtSettingsStore.h"
 
+#include "platform/Settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +61,17 @@ QtSettingsStore::QtSettingsStore(const IniFile& file)
     readSectionList();
 }
 
-QtSettingsStore::~QtSettingsStore() = default;
+QtSettingsStore::~QtSettingsStore() {
+    // QSettings writes what is pending as it goes.
+    m_settings->sync();
+    protectFile();
+}
+
+// Again after QSettings wrote it: should it ever make the file anew rather
+// than keep the old one's mode, it stays the owner's.
+void QtSettingsStore::protectFile() const {
+    keepPrivate(m_settings->fileName());
+}
 
 QString QtSettingsStore::value(const QString& section, const QString& name) const {
     QMutexLocker lock(&m_mutex);
@@ -86,13 +98,15 @@ QStringList QtSettingsStore::sections() const {
 void QtSettingsStore::shutdown() {
     QMutexLocker lock(&m_mutex);
     // Rewritten whole, so a shorter list leaves no stale numbered entries.
-    m_settings->remove(ListSection.toString());
-    m_settings->beginGroup(ListSection.toString());
-    m_settings->setValue(ListCount.toString(), QString::number(m_sections.size()));
+    m_settings->remove(setting::StoreSections.toString());
+    m_settings->beginGroup(setting::StoreSections.toString());
+    m_settings->setValue(setting::StoreSectionCount.name.toString(),
+                         QString::number(m_sections.size()));
     for (qsizetype i = 0; i < m_sections.size(); ++i)
         m_settings->setValue(QString::number(i + 1), m_sections.at(i));
     m_settings->endGroup();
     m_settings->sync();
+    protectFile();
 }
 
 QString QtSettingsStore::fileName() const {
@@ -103,9 +117,10 @@ QString QtSettingsStore::fileName() const {
 // A hand-edited or half-written list is taken for what it holds: entries that
 // are missing or blank are skipped rather than refusing to start.
 void QtSettingsStore::readSectionList() {
-    m_settings->beginGroup(ListSection.toString());
+    m_settings->beginGroup(setting::StoreSections.toString());
     bool ok = false;
-    const int count = asText(m_settings->value(ListCount.toString())).trimmed().toInt(&ok);
+    const int count =
+        asText(m_settings->value(setting::StoreSectionCount.name.toString())).trimmed().toInt(&ok);
     // Walk the entries that exist, not up to a count that may be absurd.
     QList<int> numbers;
     for (const QString& key : m_settings->childKeys()) {

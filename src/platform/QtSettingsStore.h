@@ -1,7 +1,8 @@
 #pragma once
 // The settings store kept by QSettings in an INI file: one group per section.
 // It also keeps its own list of the sections it has written, under
-// "__Dont_Touch_Me__", read when it opens and written at shut-down.
+// "__Dont_Touch_Me__", read when it opens and written at shut-down. The
+// file is readable and writable by its owner only.
 
 #include "platform/SettingsStore.h"
 
@@ -37,11 +38,11 @@ public:
 
     QString fileName() const;
 
-    static constexpr QStringView ListSection = u"__Dont_Touch_Me__";
-    static constexpr QStringView ListCount = u"Sectors";
-
 private:
     void readSectionList();
+    // The file is the user's alone: created readable by its owner only, and
+    // kept so after every write.
+    void protectFile() const;
 
     // Windows on several contexts share the one store.
     mutable QMutex m_mutex;

@@ -2,9 +2,12 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Help.h"
+#include "platform/Printer.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "storage/Codec.h"
+
+#include <QDir>
 
 namespace kelvora::ui {
 namespace {
@@ -18,6 +21,7 @@ AppState::AppState() {
 
 AppState::~AppState() {
     m_help.reset(); // its window may still need the rest
+    m_printer.reset();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -66,6 +70,16 @@ void AppState::setSettings(std::unique_ptr<platform::SettingsStore> store) {
     m_settings = std::move(store);
 }
 
+platform::SettingsStore* AppState::layouts() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_layouts.get();
+}
+
+void AppState::setLayouts(std::unique_ptr<platform::SettingsStore> store) {
+    const QMutexLocker lock(&m_mutex);
+    m_layouts = std::move(store);
+}
+
 #define KELVORA_SERVICE(Type, getter, setter, member)                                                              \
     platform::Type* AppState::getter() const {                                                                     \
         const QMutexLocker lock(&m_mutex);                                                                         \
@@ -79,5 +93,27 @@ void AppState::setSettings(std::unique_ptr<platform::SettingsStore> store) {
 KELVORA_SERVICE(Shell, shell, setShell, m_shell)
 KELVORA_SERVICE(Clipboard, clipboard, setClipboard, m_clipboard)
 KELVORA_SERVICE(Help, help, setHelp, m_help)
+
+platform::Printer* AppState::printer() {
+    const QMutexLocker lock(&m_mutex);
+    if (!m_printer)
+        m_printer = platform::makeSystemPrinter();
+    return m_printer.get();
+}
+
+void AppState::setPrinter(std::unique_ptr<platform::Printer> printer) {
+    const QMutexLocker lock(&m_mutex);
+    m_printer = std::move(printer);
+}
+
+QString AppState::outputFolder() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_outputFolder.isEmpty() ? QDir::currentPath() : m_outputFolder;
+}
+
+void AppState::setOutputFolder(const QString& folder) {
+    const QMutexLocker lock(&m_mutex);
+    m_outputFolder = folder;
+}
 
 } // namespace kelvora::ui

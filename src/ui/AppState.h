@@ -1,8 +1,10 @@
 #pragma once
 // The few things the whole process shares: the current person's name, the
-// medical disclaimer the readings reports print, the error manager and the
-// settings store. Any context may read or write them; the texts are guarded
-// so that a read never sees half a write.
+// medical disclaimer the readings reports print, the error manager, the
+// settings store and the operating system's services. This is the one way
+// to reach them: start-up puts the program's own here, tests put doubles.
+// Any context may read or write them; the texts are guarded so that a read
+// never sees half a write.
 
 #include "ui/ErrorManager.h"
 
@@ -14,6 +16,7 @@
 namespace kelvora::platform {
 class Clipboard;
 class Help;
+class Printer;
 class SettingsStore;
 class Shell;
 } // namespace kelvora::platform
@@ -48,6 +51,9 @@ public:
 
     platform::SettingsStore* settings() const;
     void setSettings(std::unique_ptr<platform::SettingsStore> store);
+    // The lists' column layouts, kept apart beside the data files.
+    platform::SettingsStore* layouts() const;
+    void setLayouts(std::unique_ptr<platform::SettingsStore> store);
     // The operating system's services; tests put doubles here.
     platform::Shell* shell() const;
     void setShell(std::unique_ptr<platform::Shell> shell);
@@ -55,6 +61,14 @@ public:
     void setClipboard(std::unique_ptr<platform::Clipboard> clipboard);
     platform::Help* help() const;
     void setHelp(std::unique_ptr<platform::Help> help);
+    // The system's printer until another is set.
+    platform::Printer* printer();
+    void setPrinter(std::unique_ptr<platform::Printer> printer);
+
+    // The folder a report was last saved or printed to (the working folder
+    // at first): where the next one is offered.
+    QString outputFolder() const;
+    void setOutputFolder(const QString& folder);
 
 private:
     mutable QMutex m_mutex;
@@ -63,9 +77,12 @@ private:
     QString m_helpFile;
     ErrorManager m_errors;
     std::unique_ptr<platform::SettingsStore> m_settings;
+    std::unique_ptr<platform::SettingsStore> m_layouts;
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<platform::Clipboard> m_clipboard;
     std::unique_ptr<platform::Help> m_help;
+    std::unique_ptr<platform::Printer> m_printer;
+    QString m_outputFolder;
 };
 
 } // namespace kelvora::ui

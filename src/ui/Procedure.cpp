@@ -8,10 +8,36 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kelvora::ui {
 namespace {
 
 QPointer<QMdiArea> g_area;
+
+// Marks a window that keeps its caller disabled until it ends.
+constexpr char HoldsCaller[] = "kelvoraHoldsCaller";
+
+bool isFixedSize(const QWidget* window) {
+    return window->minimumSize() == window->maximumSize();
+}
+
+QMdiSubWindow* addToArea(QWidget* window) {
+    QMdiSubWindow* sub = g_area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself takes its frame with it.
+    QObject::connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close);
+    // A window of fixed size keeps it inside the frame too: no resizing
+    // and no maximising.
+    if (isFixedSize(window)) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        if (sub->layout())
+            sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+    sub->setWindowIcon(window->windowIcon());
+    return sub;
+}
 
 // Holds a context as a child object of its window, so that it goes with the
 // window (after the window's own destructor has closed what it opened).
@@ -32,27 +58,87 @@ void WindowHost::setMdiArea(QMdiArea* area) { g_area = area; }
 QMdiArea* WindowHost::mdiArea() { return g_area; }
 
 void WindowHost::show(QWidget* window) {
+    if (isFixedSize(window))
+        return showCentred(window, nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (g_area) {
-        QMdiSubWindow* sub = g_area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        // A window that closes itself takes its frame with it.
-        QObject::connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close);
-        // A window of fixed size keeps it inside the frame too: no resizing
-        // and no maximising.
-        if (window->minimumSize() == window->maximumSize()) {
-            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-            if (sub->layout())
-                sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
-        }
-        sub->setWindowIcon(window->windowIcon());
+        QMdiSubWindow* sub = addToArea(window);
         sub->show();
         window->show();
         g_area->setActiveSubWindow(sub);
     } else {
         window->show();
     }
+}
+
+void WindowHost::showCentred(QWidget* window, QWidget* over) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!g_area) {
+        window->show();
+        return;
+    }
+    // The area would open it maximised like the window now active; a small
+    // window made frame-sized loses its title bar and means nothing.
+    const bool maximizes = !g_area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    g_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    QMdiSubWindow* sub = addToArea(window);
+    sub->showNormal();
+    window->show();
+    const QWidget* overFrame = over ? frameOf(over) : nullptr;
+    const QRect area = g_area->viewport()->rect();
+    const QRect target =
+        overFrame && overFrame->parentWidget() == g_area->viewport() && !overFrame->isMaximized()
+            ? overFrame->geometry()
+            : area;
+    QRect placed(QPoint(), sub->size());
+    placed.moveCenter(target.center());
+    // Keep the title bar within reach.
+    placed.moveLeft(std::max(0, std::min(placed.left(), area.right() - placed.width())));
+    placed.moveTop(std::max(0, std::min(placed.top(), area.bottom() - placed.height())));
+    sub->move(placed.topLeft());
+    g_area->setActiveSubWindow(sub);
+    g_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximizes);
+}
+
+QWidget* WindowHost::holdCaller(QWidget* window, QWidget* caller) {
+    QWidget* frame = frameOf(caller);
+    if (!frame)
+        return nullptr;
+    window->setProperty(HoldsCaller, true);
+    frame->setEnabled(false);
+    return frame;
+}
+
+bool WindowHost::closeAll() {
+    if (!g_area)
+        return true;
+    auto visible = [] {
+        int n = 0;
+        for (QMdiSubWindow* sub : g_area->subWindowList())
+            n += sub->widget() && sub->widget()->isVisible() ? 1 : 0;
+        return n;
+    };
+    // Forms first, newest first, so that one called by another form goes
+    // before it; the first that stays open stops everything.
+    for (;;) {
+        QMdiSubWindow* form = nullptr;
+        for (QMdiSubWindow* sub : g_area->subWindowList(QMdiArea::CreationOrder))
+            if (sub->widget() && sub->widget()->isVisible() &&
+                sub->widget()->property(HoldsCaller).toBool())
+                form = sub;
+        if (!form)
+            break;
+        if (!form->close())
+            return false;
+    }
+    for (int before = visible(); before > 0;) {
+        g_area->closeAllSubWindows();
+        const int after = visible();
+        if (after == before)
+            return false;
+        before = after;
+    }
+    return true;
 }
 
 QWidget* WindowHost::frameOf(QWidget* window) {

@@ -31,8 +31,20 @@ public:
     static void setMdiArea(QMdiArea* area);
     static QMdiArea* mdiArea();
     // Shows a procedure's window inside the frame (or on its own); the
-    // window is deleted when it closes.
+    // window is deleted when it closes. A window of fixed size opens as
+    // showCentred does.
     static void show(QWidget* window);
+    // Opens the window at its own size with its title bar, centred over
+    // `over` (or the frame), even while another window is maximised.
+    static void showCentred(QWidget* window, QWidget* over);
+    // A form keeps its caller waiting: disables the caller's frame and
+    // returns it, to be enabled again when the form ends.
+    static QWidget* holdCaller(QWidget* window, QWidget* caller);
+    // Closes every window inside the frame. Windows that keep a caller
+    // waiting (forms, which may ask before losing changes) go first, newest
+    // first; when one stays open nothing else is closed and the answer is
+    // false.
+    static bool closeAll();
     // Makes the window the active one (inside the frame or on its own).
     static void activate(QWidget* window);
     // What moves, is enabled and closes with the window: its MDI sub-window

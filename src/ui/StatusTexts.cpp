@@ -1,33 +1,44 @@
 #include "StatusTexts.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QEvent>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace kelvora::ui {
 namespace {
 
+constexpr int NoteMilliseconds = 15000;
+
+// The status text of a control, or of the part of its window it sits in.
+QString statusTextOf(const QWidget* control) {
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (!w->statusTip().isEmpty())
+            return w->statusTip();
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
+            break;
+    }
+    return {};
+}
+
 class FocusStatus final : public QObject {
 public:
     using QObject::QObject;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            auto* w = static_cast<QWidget*>(watched);
-            QString tip = w->statusTip();
-            for (QWidget* p = w->parentWidget(); tip.isEmpty() && p && !p->isWindow(); p = p->parentWidget())
-                tip = p->statusTip();
-            if (!tip.isEmpty()) {
-                // Travels up to the frame, which shows it in its status bar.
-                QStatusTipEvent status(tip);
-                QCoreApplication::sendEvent(w, &status);
-            }
-        }
-        return false;
+    void focusChanged(QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        // Travels up to the frame (or the window's own main window), which
+        // shows it in its status bar; an empty one clears what was there.
+        QStatusTipEvent status(statusTextOf(now));
+        QCoreApplication::sendEvent(now, &status);
     }
 };
 
@@ -49,11 +60,32 @@ QPushButton* makeButton(QWidget* parent, const QString& text, const QString& sta
 }
 
 void installStatusTexts(QWidget* window) {
-    auto* filter = new FocusStatus(window);
-    const QList<QWidget*> controls = window->findChildren<QWidget*>();
-    for (QWidget* c : controls)
-        if (c->focusPolicy() != Qt::NoFocus)
-            c->installEventFilter(filter);
+    static QPointer<FocusStatus> follower;
+    if (follower || !qApp)
+        return;
+    follower = new FocusStatus(qApp);
+    QObject::connect(qApp, &QApplication::focusChanged, follower, &FocusStatus::focusChanged);
+    if (window && window->focusWidget())
+        follower->focusChanged(nullptr, window->focusWidget());
+}
+
+void showStatusNote(QWidget* near, const QString& note) {
+    auto* main = near ? qobject_cast<QMainWindow*>(near->window()) : nullptr;
+    if (!main)
+        return;
+    auto* label = main->statusBar()->findChild<QLabel*>(QStringLiteral("statusNoteLabel"));
+    if (!label) {
+        label = new QLabel(main->statusBar());
+        label->setObjectName(QStringLiteral("statusNoteLabel"));
+        main->statusBar()->addPermanentWidget(label);
+        auto* timer = new QTimer(label);
+        timer->setObjectName(QStringLiteral("statusNoteTimer"));
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, label, &QLabel::clear);
+    }
+    label->setText(note);
+    label->setAccessibleName(note);
+    label->findChild<QTimer*>(QStringLiteral("statusNoteTimer"))->start(NoteMilliseconds);
 }
 
 } // namespace kelvora::ui

@@ -16,7 +16,14 @@ void setStatusText(QWidget* control, const QString& text);
 // its status text and tooltip, and no default behaviour of its own.
 QPushButton* makeButton(QWidget* parent, const QString& text, const QString& status, const char* objectName);
 
-// Shows each control's status text when it takes the focus.
+// Makes the status bar follow the focus: the focused control's status text,
+// or nothing when it has none, so a text never outlives its control. Windows
+// call it as they open; the first call does it for the whole program.
 void installStatusTexts(QWidget* window);
+
+// A short note beside the status text of the main window that holds `near`
+// (the frame, or a window of its own), such as the file a report was saved
+// to. The focus moving on leaves it; it goes after a while.
+void showStatusNote(QWidget* near, const QString& note);
 
 } // namespace kelvora::ui

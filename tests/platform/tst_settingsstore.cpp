@@ -1,8 +1,10 @@
 #include "MemorySettingsStore.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SettingKey.h"
+#include "platform/Settings.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,11 @@ private slots:
 
     void keyFallsBackToDefault_data();
     void keyFallsBackToDefault();
+
+    void filesAreReadableByTheirOwnerOnly_data();
+    void filesAreReadableByTheirOwnerOnly();
+    void everySettingIsDeclaredOnceWithAUsableDefault();
+    void columnLayoutsRoundTrip();
 
 private:
     void implementations();
@@ -210,6 +217,75 @@ void TestSettingsStore::keyFallsBackToDefault() {
         kelvora::platform::write(store, Home, stored);
 
     QCOMPARE(kelvora::platform::read(store, Home), expected);
+}
+
+void TestSettingsStore::filesAreReadableByTheirOwnerOnly_data() {
+    QTest::addColumn<bool>("existedBefore");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file left readable by an older release") << true;
+}
+
+// The settings and the column layouts say what a household keeps and where:
+// nobody else on the machine reads them.
+void TestSettingsStore::filesAreReadableByTheirOwnerOnly() {
+    QFETCH(bool, existedBefore);
+    if (existedBefore) {
+        writeIni("[Links]\nHome=https://example.org/\n");
+        QVERIFY(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup |
+                                                     QFileDevice::ReadOther));
+    }
+    {
+        QtSettingsStore store(
+            QtSettingsStore::IniFile{m_dir->filePath(QStringLiteral("Kelvo.ini"))});
+        store.setValue(Preview, QStringLiteral("Width"), QStringLiteral("700"));
+        store.shutdown();
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(iniPath()) & others, QFileDevice::Permissions());
+    QtSettingsStore again(QtSettingsStore::IniFile{iniPath()});
+    QCOMPARE(again.value(Preview, QStringLiteral("Width")), QStringLiteral("700"));
+}
+
+void TestSettingsStore::everySettingIsDeclaredOnceWithAUsableDefault() {
+    QSet<QString> seen;
+    for (const SettingKey& key : kelvora::platform::allSettings()) {
+        const QString id = key.section.toString() + u'/' + key.name.toString();
+        QVERIFY2(!key.section.isEmpty() && !key.name.isEmpty(), qPrintable(id));
+        QVERIFY2(!seen.contains(id), qPrintable(id));
+        seen.insert(id);
+        using kelvora::platform::SettingType;
+        switch (key.type) {
+        case SettingType::YesNo:
+            QVERIFY2(key.defaultValue == u"Yes" || key.defaultValue == u"No", qPrintable(id));
+            break;
+        case SettingType::Address:
+            QVERIFY2(key.defaultValue.startsWith(u"https://"), qPrintable(id));
+            break;
+        case SettingType::Number:
+            if (!key.defaultValue.isEmpty())
+                QVERIFY2(key.defaultValue.toString().toInt() >= 0, qPrintable(id));
+            break;
+        default:
+            break;
+        }
+    }
+    QVERIFY(seen.contains(QStringLiteral("_PreviewWindow_/Maximize")));
+    QVERIFY(seen.contains(QStringLiteral("_PreviewAskPagesWindow_/XPos")));
+}
+
+void TestSettingsStore::columnLayoutsRoundTrip() {
+    const QByteArray layout("\x00\xff\x01 a header's state", 20);
+    QtSettingsStore store(QtSettingsStore::IniFile{iniPath()});
+    kelvora::platform::writeColumnLayout(store, QStringLiteral("BrowseDoctors"), 2, layout);
+    store.shutdown();
+    QtSettingsStore again(QtSettingsStore::IniFile{iniPath()});
+    QCOMPARE(kelvora::platform::readColumnLayout(again, QStringLiteral("BrowseDoctors"), 2),
+             layout);
+    QVERIFY(
+        kelvora::platform::readColumnLayout(again, QStringLiteral("BrowseDoctors"), 1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -2,6 +2,7 @@
 // double-clicks and the popup menu on the list; the form's modes, questions,
 // history key and the refresh of the list after it. Messages are answered by
 // the scripted presenter.
+#include "MemorySettingsStore.h"
 #include "RecordingHelp.h"
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
@@ -115,6 +116,7 @@ private slots:
         m_presenter = std::make_shared<test::ScriptedPresenter>();
         m_state->errors().setPresenter(m_presenter);
         m_state->errors().setFatalHandler([](const ui::ShownMessage&) {});
+        m_state->setLayouts(std::make_unique<test::MemorySettingsStore>());
         m_context = std::make_unique<ui::ThreadContext>(m_state->errors(), storage::StorageConfig{m_dir->path(), 300});
     }
     void cleanup() {
@@ -270,6 +272,43 @@ private slots:
         QVERIFY(!openForm());
         QCOMPARE(m_context->response, Response::Cancelled);
         QCOMPARE(stored(), QStringList{QStringLiteral("Adams|555-Ada|")});
+    }
+
+    // Escape in a form is Cancel, question included; in the list it does nothing.
+    void escapeCancelsAFormButNotAList_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<bool>("formStays");
+        QTest::newRow("nothing altered") << QString() << QList<Answer>{} << QList<int>{} << false;
+        QTest::newRow("altered, No")
+            << QStringLiteral("Surgeon") << QList<Answer>{Answer::No} << QList<int>{10} << true;
+        QTest::newRow("altered, Yes")
+            << QStringLiteral("Surgeon") << QList<Answer>{Answer::Yes} << QList<int>{10} << false;
+    }
+    void escapeCancelsAFormButNotAList() {
+        QFETCH(QString, typed);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QList<int>, asked);
+        QFETCH(bool, formStays);
+        addDoctors({QStringLiteral("Adams")});
+        QVERIFY(openList());
+        key(Qt::Key_Escape);
+        QVERIFY(m_list->isVisible());
+
+        key(Qt::Key_Return, Qt::ControlModifier);
+        ui::FormWindow* form = openForm();
+        QVERIFY(form);
+        QTest::keyClicks(edit(form, "specialtyEdit"), typed);
+        for (Answer a : answers)
+            m_presenter->answerNext(a);
+        QTest::keyClick(edit(form, "specialtyEdit"), Qt::Key_Escape);
+        QCOMPARE(m_presenter->numbers(), asked);
+        QCOMPARE(openForm() != nullptr, formStays);
+        if (!formStays)
+            QCOMPARE(m_context->response, Response::Cancelled);
+        QCOMPARE(stored(), QStringList{QStringLiteral("Adams|555-Ada|")});
+        QVERIFY(m_list->isVisible());
     }
 
     void viewModeIsReadOnlyAndWritesNothing() {
@@ -494,11 +533,17 @@ private slots:
         QTRY_VERIFY(std::abs(bar->value() - bar->maximum() / 2) < bar->maximum() / 10);
     }
 
+    // Kept in the layouts store, per list and sort order; no file of the
+    // list's own.
     void columnWidthsAreKeptBetweenRuns() {
         QVERIFY(openList());
         view()->horizontalHeader()->resizeSection(0, 222);
         m_list->close();
         delete m_list;
+        QVERIFY(!m_state->layouts()
+                     ->value(QStringLiteral("BrowseDoctors"), QStringLiteral("SortOrder1"))
+                     .isEmpty());
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Formats.ini"))));
         QVERIFY(openList());
         QCOMPARE(view()->horizontalHeader()->sectionSize(0), 222);
     }

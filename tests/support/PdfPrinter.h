@@ -13,27 +13,29 @@ public:
     explicit PdfPrinter(QString fileName)
         : m_fileName(std::move(fileName)) {}
 
-    void choose(QWidget*, const QString& documentName, const QPageSize& paper,
-                Ready ready) override {
+    void choose(QWidget*, const Job& job, Ready ready) override {
         ++dialogsShown;
-        lastDocumentName = documentName;
-        lastPaper = paper;
+        lastJob = job;
+        lastPaper = job.paper;
         if (cancel) {
-            ready(nullptr);
+            ready(nullptr, QString());
             return;
         }
         // The paper the print dialog offers first.
         QPdfWriter writer(m_fileName);
-        writer.setPageSize(paper);
+        writer.setPageSize(job.paper);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        ready(&writer);
+        ready(&writer, printToFile ? m_fileName : QString());
     }
+    void setup(QWidget*) override { ++setups; }
 
     QString fileName() const { return m_fileName; }
 
-    bool cancel = false; // the user's answer to the print dialog
+    bool cancel = false;      // the user's answer to the print dialog
+    bool printToFile = false; // the user chose to print to the file
     int dialogsShown = 0;
-    QString lastDocumentName;
+    int setups = 0;
+    Job lastJob;
     QPageSize lastPaper;
 
 private:

@@ -58,6 +58,12 @@ FieldBinding bindLineEdit(storage::Field field, int maxChars, QWidget* parent) {
     edit->setObjectName(name + QStringLiteral("Edit"));
     edit->setMaxLength(maxChars);
     edit->setValidator(new ByteLimitValidator(field.def().width, edit));
+    // Accented letters take more bytes than plain ones, so a full entry may
+    // hold fewer characters than its prompt promises: say why a key did nothing.
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        if (edit->text().size() < edit->maxLength())
+            showStatusNote(edit, QStringLiteral("No room for that character: this entry is full."));
+    });
     FieldBinding b;
     b.field = field;
     b.control = edit;
@@ -68,12 +74,11 @@ FieldBinding bindLineEdit(storage::Field field, int maxChars, QWidget* parent) {
 }
 
 void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration, QWidget* caller, FormDone done) {
-    const QString previous = context.errorStatus().procedure;
-    ErrorManager::setProcedure(context.errorStatus(), declaration.procedure);
+    ProcedureName procedure(context.errorStatus(), declaration.procedure);
     Request request = context.takeRequest();
     storage::RelationManager& relation = context.relation(declaration.table);
     auto end = [&](Response response) {
-        ErrorManager::setProcedure(context.errorStatus(), previous);
+        procedure.restore();
         context.response = response;
         if (done)
             done(response);
@@ -86,7 +91,7 @@ void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration,
         // record to delete is the one read now, whatever is read meanwhile.
         const storage::RowSnapshot read = context.table(declaration.table).snapshot();
         Response response = Response::Cancelled;
-        if (context.show(11) == Answer::Yes) {
+        if (context.show(storage::msg::ConfirmDelete) == Answer::Yes) {
             for (;;) {
                 const storage::WriteResult result = relation.remove(read);
                 if (result == storage::WriteResult::Done) {
@@ -94,10 +99,11 @@ void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration,
                     break;
                 }
                 if (result == storage::WriteResult::Conflict) {
-                    context.show(7); // changed meanwhile: the user has not seen what would go
+                    // changed meanwhile: the user has not seen what would go
+                    context.show(storage::msg::ChangedByAnotherStation);
                     break;
                 }
-                if (context.show(36) != Answer::Yes)
+                if (context.show(storage::msg::RecordDeleteError) != Answer::Yes)
                     break; // No and Cancel give up
             }
         }
@@ -109,24 +115,23 @@ void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration,
     else if (request != Request::Change)
         request = Request::View; // nothing else can be asked of a form: show, never write
 
-    auto* window = new FormWindow(context, declaration, request, caller, std::move(done), previous);
-    WindowHost::show(window);
+    auto* window = new FormWindow(context, declaration, request, caller, std::move(done),
+                                  std::move(procedure));
+    WindowHost::showCentred(window, caller);
     window->focusFirst();
 }
 
-FormWindow::FormWindow(ThreadContext& context, const FormDeclaration& declaration, Request request, QWidget* caller,
-                       FormDone done, QString previousProcedure)
+FormWindow::FormWindow(ThreadContext& context, const FormDeclaration& declaration, Request request,
+                       QWidget* caller, FormDone done, ProcedureName procedure)
     : m_context(context)
     , m_declaration(declaration)
     , m_request(request)
     , m_caller(caller)
     , m_done(std::move(done))
-    , m_previousProcedure(std::move(previousProcedure))
+    , m_procedure(std::move(procedure))
     , m_read(context.table(declaration.table).snapshot()) {
-    if (m_caller) {
-        m_callerFrame = WindowHost::frameOf(m_caller);
-        m_callerFrame->setEnabled(false);
-    }
+    if (m_caller)
+        m_callerFrame = WindowHost::holdCaller(this, m_caller);
     build();
 }
 
@@ -233,12 +238,12 @@ void FormWindow::pressOk() {
         case storage::WriteResult::CheckFailed:
             return focusField(table.validateRecord(false));
         case storage::WriteResult::Conflict:
-            m_context.show(7);
+            m_context.show(storage::msg::ChangedByAnotherStation);
             if (!table.fetchPosition(m_read.position)) {
                 storage::MessageValues v;
                 v.file = QString::fromUtf8(table.def().label.data(), qsizetype(table.def().label.size()));
                 v.errorText = QStringLiteral("the record is no longer there");
-                m_context.show(9, v);
+                m_context.show(storage::msg::ChangedOrDeletedByAnotherStation, v);
                 return finish(Response::Cancelled); // what was typed is in the history copy
             }
             m_read = table.snapshot();
@@ -247,7 +252,7 @@ void FormWindow::pressOk() {
         case storage::WriteResult::Failed:
             if (m_request == Request::Insert)
                 return focusFirst();
-            switch (m_context.show(37)) {
+            switch (m_context.show(storage::msg::RecordUpdateError)) {
             case Answer::Yes:
                 continue;
             case Answer::No:
@@ -261,7 +266,8 @@ void FormWindow::pressOk() {
 
 // True when nothing would be lost, or the user agrees to lose it.
 bool FormWindow::confirmCancel() {
-    if (m_request == Request::View || entered() == m_read.record || m_context.show(10) == Answer::Yes)
+    if (m_request == Request::View || entered() == m_read.record ||
+        m_context.show(storage::msg::ChangesWillBeLost) == Answer::Yes)
         return true;
     focusFirst();
     return false;
@@ -277,7 +283,7 @@ void FormWindow::finish(Response response, bool closeWindow) {
         return;
     m_finished = true;
     m_context.relation(m_declaration.table).close();
-    ErrorManager::setProcedure(m_context.errorStatus(), m_previousProcedure);
+    m_procedure.restore();
     m_context.response = response;
     if (m_callerFrame)
         m_callerFrame->setEnabled(true);
@@ -297,6 +303,15 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     }
     finish(Response::Cancelled, false);
     event->accept();
+}
+
+// Escape is Cancel, as in every dialog the user knows.
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        pressCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormWindow::recallHistory(QWidget* control) {

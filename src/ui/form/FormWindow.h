@@ -67,11 +67,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FormWindow(ThreadContext& context, const FormDeclaration& declaration, Request request, QWidget* caller, FormDone done,
-               QString previousProcedure);
+    FormWindow(ThreadContext& context, const FormDeclaration& declaration, Request request,
+               QWidget* caller, FormDone done, ProcedureName procedure);
     void build();
     void loadControls();
     storage::Record entered() const;
@@ -87,7 +88,7 @@ private:
     QWidget* m_caller;
     QPointer<QWidget> m_callerFrame; // the caller may go first when the program closes
     FormDone m_done;
-    QString m_previousProcedure;
+    ProcedureName m_procedure;
     // The record as the form opened (or last re-read) it, and where it is
     // stored: the form's own, so that its caller reading other records on
     // the same context (a list refilling) never changes what OK writes.

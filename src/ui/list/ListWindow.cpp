@@ -7,15 +7,15 @@
 #include "ui/list/BrowseList.h"
 
 #include "platform/Help.h"
+#include "platform/Settings.h"
+#include "platform/SettingsStore.h"
 #include "storage/TableManager.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -23,34 +23,34 @@
 namespace kelvora::ui {
 namespace {
 
-// Column layouts are kept per list and sort order between runs, in a file
-// of their own beside the data files.
-QSettings formats() { return QSettings(QDir::current().filePath(QStringLiteral("Formats.ini")), QSettings::IniFormat); }
-
+// Column layouts are kept per list and sort order between runs, in the
+// layouts store beside the data files.
+platform::SettingsStore* layouts() {
+    const AppState* state = AppState::instance();
+    return state ? state->layouts() : nullptr;
+}
 
 } // namespace
 
 ListWindow* ListWindow::open(ThreadContext& context, ListDeclaration declaration, FormDone closed) {
-    const QString previous = context.errorStatus().procedure;
-    ErrorManager::setProcedure(context.errorStatus(), declaration.procedure);
+    ProcedureName procedure(context.errorStatus(), declaration.procedure);
     const Request mode = context.takeRequest();
-    if (!context.relation(declaration.table).open()) {
-        ErrorManager::setProcedure(context.errorStatus(), previous);
+    if (!context.relation(declaration.table).open())
         return nullptr;
-    }
-    auto* window = new ListWindow(context, std::move(declaration), mode, std::move(closed));
-    window->m_previousProcedure = previous;
-    return window;
+    return new ListWindow(context, std::move(declaration), mode, std::move(closed),
+                          std::move(procedure));
 }
 
-ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode, FormDone closed)
+ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode,
+                       FormDone closed, ProcedureName procedure)
     : m_context(context)
     , m_declaration(std::move(declaration))
     , m_mode(mode)
     , m_closed(std::move(closed))
     // Closing a list opened to select answers cancelled; any other list
     // answers completed.
-    , m_answer(mode == Request::Select ? Response::Cancelled : Response::Completed) {
+    , m_answer(mode == Request::Select ? Response::Cancelled : Response::Completed)
+    , m_procedure(std::move(procedure)) {
     build();
 }
 
@@ -321,15 +321,16 @@ void ListWindow::changeOrder(int tab) {
 }
 
 void ListWindow::saveColumns() {
-    QSettings s = formats();
-    s.setValue(m_declaration.procedure + QStringLiteral("/SortOrder") + QString::number(m_order + 1),
-               m_list->view()->horizontalHeader()->saveState());
+    if (platform::SettingsStore* store = layouts())
+        platform::writeColumnLayout(*store, m_declaration.procedure, m_order + 1,
+                                    m_list->view()->horizontalHeader()->saveState());
 }
 
 void ListWindow::restoreColumns() {
-    const QSettings s = formats();
+    const platform::SettingsStore* store = layouts();
     const QByteArray state =
-        s.value(m_declaration.procedure + QStringLiteral("/SortOrder") + QString::number(m_order + 1)).toByteArray();
+        store ? platform::readColumnLayout(*store, m_declaration.procedure, m_order + 1)
+              : QByteArray();
     if (!state.isEmpty())
         m_list->view()->horizontalHeader()->restoreState(state);
 }
@@ -342,7 +343,7 @@ void ListWindow::closeEvent(QCloseEvent* event) {
     saveColumns();
     const Response answer = m_answer;
     m_context.relation(m_declaration.table).close();
-    ErrorManager::setProcedure(m_context.errorStatus(), m_previousProcedure);
+    m_procedure.restore();
     m_context.response = answer;
     if (m_closed)
         m_closed(answer);

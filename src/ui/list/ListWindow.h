@@ -67,7 +67,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode, FormDone closed);
+    ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode, FormDone closed,
+               ProcedureName procedure);
     void build();
     void runForm(Request request);
     struct Place {
@@ -92,7 +93,7 @@ private:
     QTabBar* m_tabs = nullptr;
     int m_order = 0;
     bool m_formOpen = false;
-    QString m_previousProcedure;
+    ProcedureName m_procedure;
 };
 
 } // namespace kelvora::ui

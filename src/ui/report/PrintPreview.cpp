@@ -4,7 +4,6 @@
 #include "ui/report/JumpToPageDialog.h"
 #include "ui/report/PageView.h"
 #include "ui/report/PagesToPrintDialog.h"
-#include "ui/report/PreviewPrinter.h"
 #include "ui/report/ReportOutput.h"
 #include "ui/report/SelectOutputDialog.h"
 #include "ui/report/WindowFrame.h"
@@ -15,12 +14,19 @@
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/Procedure.h"
+#include "ui/StatusTexts.h"
+
+#include "platform/Printer.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -29,9 +35,6 @@
 
 namespace kelvora::ui::report {
 namespace {
-
-const QString PreviewSection = QStringLiteral("_PreviewWindow_");
-const QString AskPagesSection = QStringLiteral("_PreviewAskPagesWindow_");
 
 platform::SettingsStore* settings() {
     const AppState* state = AppState::instance();
@@ -53,6 +56,24 @@ QSpinBox* labelledSpin(QToolBar* bar, const QString& label, const QString& name,
 
 } // namespace
 
+QString suggestedOutputFile(const QString& title, const QString& extension) {
+    QString base = title.trimmed();
+    // The title is the name, but never a path.
+    for (QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        base.replace(c, u'-');
+    if (base.isEmpty())
+        base = QStringLiteral("report");
+    const AppState* state = AppState::instance();
+    const QString folder = state ? state->outputFolder() : QDir::currentPath();
+    return QDir(folder).filePath(base + u'.' + extension);
+}
+
+void noteFileWritten(QWidget* near, const QString& file) {
+    if (AppState* state = AppState::instance())
+        state->setOutputFolder(QFileInfo(file).absolutePath());
+    showStatusNote(near, QStringLiteral("Report written to ") + QDir::toNativeSeparators(file));
+}
+
 PrintPreview::PrintPreview(DisplayList pages, QWidget* parent)
     : QMainWindow(parent)
     , m_pages(std::move(pages))
@@ -73,7 +94,20 @@ PrintPreview::PrintPreview(DisplayList pages, QWidget* parent)
 PrintPreview* PrintPreview::open(DisplayList pages, bool maximized) {
     auto* preview = new PrintPreview(std::move(pages));
     WindowHost::show(preview);
-    WindowPlacement::attach(preview, settings(), PreviewSection, maximized);
+    // With nothing stored it opens over most of the frame (or the screen),
+    // large enough to read a whole page.
+    QWidget* frame = windowFrame(preview);
+    QRect room;
+    if (QWidget* area = frame != preview ? frame->parentWidget() : nullptr)
+        room = area->rect();
+    else if (const QScreen* screen = preview->screen())
+        room = screen->availableGeometry();
+    if (!room.isEmpty()) {
+        QRect first(QPoint(), (room.size() * 0.9).expandedTo(frame->minimumSize()));
+        first.moveCenter(room.center());
+        frame->setGeometry(first);
+    }
+    WindowPlacement::attach(preview, settings(), platform::setting::PreviewWindow, maximized);
     KeyboardNavigation::install(preview);
     preview->m_view->setFocus();
     return preview;
@@ -242,33 +276,48 @@ void PrintPreview::choosePages() {
     connect(dialog, &QDialog::accepted, this, [this, dialog] { m_chosen = dialog->pages(); });
     dialog->open();
     // A dialog hides rather than closes when it finishes.
-    WindowPlacement* placement = WindowPlacement::attach(dialog, settings(), AskPagesSection);
+    WindowPlacement* placement =
+        WindowPlacement::attach(dialog, settings(), platform::setting::PreviewAskPagesWindow);
     connect(dialog, &QDialog::finished, placement, &WindowPlacement::save);
 }
 
 void PrintPreview::print() {
     QPointer<PrintPreview> self(this);
-    previewPrinter().choose(
-        this, m_pages.title, paperOf(m_pages), [self](QPagedPaintDevice* device) {
+    AppState::instance()->printer()->choose(
+        this,
+        {m_pages.title, paperOf(m_pages),
+         suggestedOutputFile(m_pages.title, QStringLiteral("pdf"))},
+        [self](QPagedPaintDevice* device, const QString& file) {
             if (!self || !device)
                 return;
             self->m_printed = paintPages(self->m_pages, self->m_chosen, *device);
             // A printout that failed must not look like one that went out:
             // the preview stays, so the pages can be printed again or saved.
-            if (self->m_printed)
+            if (self->m_printed) {
+                if (!file.isEmpty())
+                    noteFileWritten(self, file);
                 closeWindowFrame(self);
+            }
         });
 }
 
 void PrintPreview::saveAs() {
-    QString base = m_pages.title;
-    base.replace(QLatin1Char(' '), QLatin1Char('_'));
     auto* dialog = new SelectOutputDialog(
-        base,
+        suggestedOutputFile(m_pages.title, QStringLiteral("pdf")),
         [this](SelectOutputDialog::Output output, const QString& fileName) {
-            if (output == SelectOutputDialog::Output::Pdf)
-                return writePdf(m_pages, m_chosen, fileName);
-            return !writePngs(m_pages, m_chosen, fileName).isEmpty();
+            if (output == SelectOutputDialog::Output::Pdf) {
+                if (!writePdf(m_pages, m_chosen, fileName))
+                    return false;
+                noteFileWritten(this, fileName);
+                return true;
+            }
+            const QStringList written = writePngs(m_pages, m_chosen, fileName);
+            if (written.isEmpty())
+                return false;
+            noteFileWritten(this, written.size() == 1 ? written.first()
+                                                      : written.first() + QStringLiteral(" ... ") +
+                                                            QFileInfo(written.last()).fileName());
+            return true;
         },
         this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -19,6 +19,12 @@ namespace kelvora::ui::report {
 
 class PageView;
 
+// Where a report's pages are offered to go, by Save As and by printing to a
+// file alike: the report's title, in the folder last written to.
+QString suggestedOutputFile(const QString& title, const QString& extension);
+// Remembers the folder and says in the status bar which file was written.
+void noteFileWritten(QWidget* near, const QString& file);
+
 class PrintPreview final : public QMainWindow {
     Q_OBJECT
 public:

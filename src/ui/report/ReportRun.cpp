@@ -1,6 +1,5 @@
 #include "ui/report/ReportRun.h"
 
-#include "ui/report/PreviewPrinter.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressWindow.h"
 #include "ui/report/RecordWalk.h"
@@ -8,30 +7,24 @@
 #include "ui/report/ReportWriter.h"
 #include "ui/report/WindowFrame.h"
 
+#include "ui/AppState.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/Procedure.h"
 #include "ui/ThreadContext.h"
 
+#include "platform/Printer.h"
+
 #include <QGuiApplication>
 
 namespace kelvora::ui::report {
-namespace {
-
-constexpr int NoRecordsMessage = 25;
-
-} // namespace
-
 ProgressWindow* ReportRun::start(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
                                  ReportRunOptions options) {
-    const QString caller = context.errorStatus().procedure;
-    ErrorManager::setProcedure(context.errorStatus(), options.procedure);
+    ProcedureName procedure(context.errorStatus(), options.procedure);
     context.takeRequest();
-    if (!context.relation(options.key.tableId).open()) {
-        ErrorManager::setProcedure(context.errorStatus(), caller);
+    if (!context.relation(options.key.tableId).open())
         return nullptr;
-    }
     auto* window = new ProgressWindow(options.caption);
-    new ReportRun(context, std::move(layout), std::move(options), window, caller);
+    new ReportRun(context, std::move(layout), std::move(options), window, std::move(procedure));
     KeyboardNavigation::install(window);
     WindowHost::show(window);
     return window;
@@ -44,7 +37,7 @@ ReportRun* ReportRun::of(const QWidget* progressWindow) {
 }
 
 ReportRun::ReportRun(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
-                     ReportRunOptions options, ProgressWindow* window, QString callerProcedure)
+                     ReportRunOptions options, ProgressWindow* window, ProcedureName procedure)
     : QObject(window)
     , m_context(context)
     , m_layout(std::move(layout))
@@ -53,7 +46,7 @@ ReportRun::ReportRun(ThreadContext& context, std::unique_ptr<ReportLayout> layou
     , m_clock(m_options.clock ? m_options.clock : std::make_shared<SystemClock>())
     , m_slicer(*m_clock)
     , m_callerRecord(context.buffer(m_options.key.tableId))
-    , m_callerProcedure(std::move(callerProcedure)) {
+    , m_procedure(std::move(procedure)) {
     storage::TableManager& table = m_context.table(m_options.key.tableId);
     m_callerPosition = table.position();
 
@@ -150,7 +143,7 @@ void ReportRun::walkEnded() {
     m_writer.reset();
     release();
     if (m_accepted == 0 || pages->pageCount() == 0) {
-        m_context.show(NoRecordsMessage);
+        m_context.show(storage::msg::NoRecords);
         end(Outcome::NoRecords);
         return;
     }
@@ -168,8 +161,10 @@ void ReportRun::walkEnded() {
 
 void ReportRun::printDirectly(std::shared_ptr<DisplayList> pages) {
     QPointer<ReportRun> self(this);
-    previewPrinter().choose(
-        m_window, pages->title, paperOf(*pages), [self, pages](QPagedPaintDevice* device) {
+    AppState::instance()->printer()->choose(
+        m_window,
+        {pages->title, paperOf(*pages), suggestedOutputFile(pages->title, QStringLiteral("pdf"))},
+        [self, pages](QPagedPaintDevice* device, const QString&) {
             const bool printed = device && paintPages(*pages, allPages(*pages), *device);
             if (self)
                 self->end(printed ? Outcome::Printed : Outcome::Cancelled);
@@ -200,7 +195,7 @@ void ReportRun::end(Outcome outcome) {
         return;
     release();
     m_outcome = outcome;
-    ErrorManager::setProcedure(m_context.errorStatus(), m_callerProcedure);
+    m_procedure.restore();
     emit finished(outcome);
     m_window->closeQuietly();
 }

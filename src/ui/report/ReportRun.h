@@ -15,6 +15,7 @@
 #include "ui/report/ReportRunOptions.h"
 
 #include "storage/Record.h"
+#include "ui/ErrorManager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,7 +67,7 @@ signals:
 
 private:
     ReportRun(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
-              ReportRunOptions options, ProgressWindow* window, QString callerProcedure);
+              ReportRunOptions options, ProgressWindow* window, ProcedureName procedure);
     bool readOne();
     void walkEnded();
     void end(Outcome outcome);
@@ -88,7 +89,7 @@ private:
     // form's context must not leave the form on another record.
     storage::Record m_callerRecord;
     qint64 m_callerPosition = 0;
-    QString m_callerProcedure; // a report on a form's context names the form again when done
+    ProcedureName m_procedure; // a report on a form's context names the form again when done
     qint64 m_accepted = 0;
     Outcome m_outcome = Outcome::Running;
     bool m_cancelled = false;

@@ -24,8 +24,7 @@ QString extensionOf(SelectOutputDialog::Output output) {
 
 } // namespace
 
-SelectOutputDialog::SelectOutputDialog(const QString& suggestedBaseName, Writer writer,
-                                       QWidget* parent)
+SelectOutputDialog::SelectOutputDialog(const QString& suggestedFile, Writer writer, QWidget* parent)
     : QDialog(parent)
     , m_writer(std::move(writer)) {
     setUpDialog(this, QStringLiteral("selectOutputDialog"), QStringLiteral("Select an Output"));
@@ -41,8 +40,7 @@ SelectOutputDialog::SelectOutputDialog(const QString& suggestedBaseName, Writer 
     outputsLabel->setBuddy(m_outputs);
 
     auto* fileLabel = new QLabel(QStringLiteral("&File name:"), this);
-    const QString base = suggestedBaseName.isEmpty() ? QStringLiteral("report") : suggestedBaseName;
-    m_file = new QLineEdit(QDir::current().filePath(base + QStringLiteral(".pdf")), this);
+    m_file = new QLineEdit(suggestedFile, this);
     m_file->setObjectName(QStringLiteral("fileEdit"));
     m_file->setAccessibleName(QStringLiteral("File name"));
     m_file->setMinimumWidth(dialogUnitsAcross(160));

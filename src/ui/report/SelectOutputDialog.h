@@ -19,7 +19,7 @@ public:
     // Writes the pages; false when the file could not be written.
     using Writer = std::function<bool(Output output, const QString& fileName)>;
 
-    SelectOutputDialog(const QString& suggestedBaseName, Writer writer, QWidget* parent);
+    SelectOutputDialog(const QString& suggestedFile, Writer writer, QWidget* parent);
 
     Output output() const;
     QString fileName() const;

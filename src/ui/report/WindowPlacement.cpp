@@ -4,38 +4,34 @@
 
 #include "platform/SettingsStore.h"
 
+#include <optional>
+
 #include <QEvent>
 #include <QWidget>
 
 namespace kelvora::ui::report {
 namespace {
 
-const std::array<QString, 4>& coordinateNames() {
-    static const std::array<QString, 4> names{QStringLiteral("XPos"), QStringLiteral("YPos"),
-                                              QStringLiteral("Width"), QStringLiteral("Height")};
-    return names;
+std::array<platform::SettingKey, 4> coordinateKeys(const platform::PlacementKeys& keys) {
+    return {keys.x, keys.y, keys.width, keys.height};
 }
 
 std::array<int, 4> coordinatesOf(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
-QString yesNo(bool value) {
-    return value ? QStringLiteral("Yes") : QStringLiteral("No");
-}
-
 } // namespace
 
 WindowPlacement::WindowPlacement(QWidget* window, platform::SettingsStore* store,
-                                 const QString& section)
+                                 const platform::PlacementKeys& keys)
     : QObject(window)
     , m_window(window)
     , m_store(store)
-    , m_section(section) {}
+    , m_keys(keys) {}
 
 WindowPlacement* WindowPlacement::attach(QWidget* window, platform::SettingsStore* store,
-                                         const QString& section, bool maximized) {
-    auto* placement = new WindowPlacement(window, store, section);
+                                         const platform::PlacementKeys& keys, bool maximized) {
+    auto* placement = new WindowPlacement(window, store, keys);
     placement->restore(maximized);
     window->installEventFilter(placement);
     if (placement->frame() != window)
@@ -52,12 +48,13 @@ void WindowPlacement::restore(bool maximized) {
     QRect r = f->geometry();
     bool maximize = maximized;
     if (m_store) {
+        const auto keys = coordinateKeys(m_keys);
         for (std::size_t i = 0; i < 4; ++i) {
-            bool ok = false;
-            const int v = m_store->value(m_section, coordinateNames()[i]).trimmed().toInt(&ok);
-            m_stored[i] = ok;
-            if (!ok)
+            const std::optional<int> stored = platform::readNumber(*m_store, keys[i]);
+            m_stored[i] = stored.has_value();
+            if (!stored)
                 continue;
+            const int v = *stored;
             switch (i) {
             case 0:
                 r.moveLeft(v);
@@ -73,8 +70,7 @@ void WindowPlacement::restore(bool maximized) {
                 break;
             }
         }
-        maximize = maximize || m_store->value(m_section, QStringLiteral("Maximize")).trimmed() ==
-                                   QStringLiteral("Yes");
+        maximize = maximize || platform::readYesNo(*m_store, m_keys.maximize);
         // A stored "Minimize" is written but not obeyed: a report that opens
         // minimised looks to its user as if it never came.
     }
@@ -108,14 +104,15 @@ void WindowPlacement::save() {
     if (m_saved || !m_store || !f)
         return;
     m_saved = true;
-    m_store->setValue(m_section, QStringLiteral("Maximize"), yesNo(f->isMaximized()));
-    m_store->setValue(m_section, QStringLiteral("Minimize"), yesNo(f->isMinimized()));
+    platform::writeYesNo(*m_store, m_keys.maximize, f->isMaximized());
+    platform::writeYesNo(*m_store, m_keys.minimize, f->isMinimized());
     const std::array<int, 4> now = coordinatesOf(m_normal);
+    const auto keys = coordinateKeys(m_keys);
     for (std::size_t i = 0; i < 4; ++i) {
         if (!m_stored[i] && now[i] == m_opened[i])
-            m_store->remove(m_section, coordinateNames()[i]);
+            platform::remove(*m_store, keys[i]);
         else
-            m_store->setValue(m_section, coordinateNames()[i], QString::number(now[i]));
+            platform::writeNumber(*m_store, keys[i], now[i]);
     }
 }
 

@@ -4,6 +4,8 @@
 // and "Height". Read when the window opens, written when it closes; a
 // coordinate the window left at its default is removed instead of written.
 
+#include "platform/Settings.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -11,10 +13,6 @@
 #include <array>
 
 class QWidget;
-
-namespace kelvora::platform {
-class SettingsStore;
-}
 
 namespace kelvora::ui::report {
 
@@ -25,7 +23,7 @@ public:
     // sub-window when it has one) and saves it when the window closes.
     // `maximized` opens it maximised whatever was stored.
     static WindowPlacement* attach(QWidget* window, platform::SettingsStore* store,
-                                   const QString& section, bool maximized = false);
+                                   const platform::PlacementKeys& keys, bool maximized = false);
 
     void save();
 
@@ -33,13 +31,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    WindowPlacement(QWidget* window, platform::SettingsStore* store, const QString& section);
+    WindowPlacement(QWidget* window, platform::SettingsStore* store,
+                    const platform::PlacementKeys& keys);
     void restore(bool maximized);
     QWidget* frame() const;
 
     QPointer<QWidget> m_window;
     platform::SettingsStore* m_store;
-    QString m_section;
+    platform::PlacementKeys m_keys;
     QRect m_normal; // the last placement that was neither maximised nor minimised
     std::array<int, 4> m_opened{};
     std::array<bool, 4> m_stored{};

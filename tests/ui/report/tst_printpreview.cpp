@@ -14,18 +14,19 @@
 #include "ui/report/PageCanvas.h"
 #include "ui/report/PageView.h"
 #include "ui/report/PagesToPrintDialog.h"
-#include "ui/report/PreviewPrinter.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/SelectOutputDialog.h"
 #include "ui/report/ZoomTable.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,9 +69,8 @@ struct Fixture {
 
     Fixture() {
         state.setSettings(std::unique_ptr<platform::SettingsStore>(store));
-        setPreviewPrinter(std::unique_ptr<platform::Printer>(printer));
+        state.setPrinter(std::unique_ptr<platform::Printer>(printer));
     }
-    ~Fixture() { setPreviewPrinter(nullptr); }
 
     QPointer<PrintPreview> open(int pages = 12, bool maximized = false) {
         PrintPreview* p = PrintPreview::open(numberedPages(pages), maximized);
@@ -471,6 +472,78 @@ private slots:
         preview->close();
     }
 
+    // Save As and printing to a file offer the same file: the report's
+    // title in the folder last written to; the file written is named in
+    // the status bar.
+    void saveAsAndPrintToFileOfferOneFile() {
+        Fixture f;
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("out")));
+        QPointer<PrintPreview> preview = f.open(2);
+        trigger(preview, "saveAsAction");
+        auto* dialog = openDialog<SelectOutputDialog>(preview);
+        QCOMPARE(dialog->fileName(), QDir::current().filePath(QStringLiteral("Test Report.pdf")));
+        const QString written = f.dir.filePath(QStringLiteral("out/Mine.pdf"));
+        dialog->setFileName(written);
+        click(dialog, "okButton");
+        QTRY_VERIFY(!preview->findChild<SelectOutputDialog*>());
+        auto* note = preview->statusBar()->findChild<QLabel*>(QStringLiteral("statusNoteLabel"));
+        QVERIFY(note);
+        QCOMPARE(note->text(),
+                 QStringLiteral("Report written to ") + QDir::toNativeSeparators(written));
+
+        trigger(preview, "saveAsAction");
+        dialog = openDialog<SelectOutputDialog>(preview);
+        QCOMPARE(dialog->fileName(), f.dir.filePath(QStringLiteral("out/Test Report.pdf")));
+        click(dialog, "cancelButton");
+        QTRY_VERIFY(!preview->findChild<SelectOutputDialog*>());
+        trigger(preview, "printAction");
+        QCOMPARE(f.printer->lastJob.suggestedFile,
+                 f.dir.filePath(QStringLiteral("out/Test Report.pdf")));
+        QCOMPARE(f.printer->lastJob.documentName, QStringLiteral("Test Report"));
+        QTRY_VERIFY(!preview);
+    }
+
+    // Printed to a file inside the frame: the preview closes and the frame's
+    // status bar names the file.
+    void printingToAFileNamesItInTheFrame() {
+        Fixture f;
+        f.printer->printToFile = true;
+        QMainWindow frame;
+        auto* area = new QMdiArea(&frame);
+        frame.setCentralWidget(area);
+        frame.resize(1000, 800);
+        frame.show();
+        ui::WindowHost::setMdiArea(area);
+        QPointer<PrintPreview> preview = f.open(2);
+        trigger(preview, "printAction");
+        QTRY_VERIFY(!preview);
+        ui::WindowHost::setMdiArea(nullptr);
+        auto* note = frame.statusBar()->findChild<QLabel*>(QStringLiteral("statusNoteLabel"));
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral("Report written to ") +
+                                   QDir::toNativeSeparators(f.printer->fileName()));
+        QCOMPARE(sheetsIn(test::pdfPages(f.printer->fileName())), sheets({1, 2}));
+    }
+
+    // With no placement stored the preview opens over most of the frame, a
+    // whole page in view.
+    void theFirstOpeningShowsAWholePage() {
+        Fixture f;
+        QMdiArea area;
+        area.resize(1000, 800);
+        area.show();
+        ui::WindowHost::setMdiArea(&area);
+        QPointer<PrintPreview> preview = f.open(3);
+        auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget());
+        QVERIFY(sub);
+        QVERIFY2(sub->width() >= 800 && sub->height() >= 640,
+                 qPrintable(QStringLiteral("%1x%2").arg(sub->width()).arg(sub->height())));
+        const QRect page = preview->view()->canvas()->slotRect(0);
+        QVERIFY2(page.height() >= 400, qPrintable(QString::number(page.height())));
+        preview->close();
+        ui::WindowHost::setMdiArea(nullptr);
+    }
+
     void placementIsKeptInTheSettings() {
         Fixture f;
         const QString section = QStringLiteral("_PreviewWindow_");
@@ -483,15 +556,15 @@ private slots:
             QVERIFY2(!f.store->contains(section, QString::fromLatin1(name)), name);
 
         preview = f.open();
-        preview->setGeometry(40, 50, 700, 560);
+        preview->setGeometry(15, 25, 700, 560);
         preview->close();
-        QCOMPARE(f.store->value(section, QStringLiteral("XPos")), QStringLiteral("40"));
-        QCOMPARE(f.store->value(section, QStringLiteral("YPos")), QStringLiteral("50"));
+        QCOMPARE(f.store->value(section, QStringLiteral("XPos")), QStringLiteral("15"));
+        QCOMPARE(f.store->value(section, QStringLiteral("YPos")), QStringLiteral("25"));
         QCOMPARE(f.store->value(section, QStringLiteral("Width")), QStringLiteral("700"));
         QCOMPARE(f.store->value(section, QStringLiteral("Height")), QStringLiteral("560"));
 
         preview = f.open();
-        QCOMPARE(preview->geometry(), QRect(40, 50, 700, 560));
+        QCOMPARE(preview->geometry(), QRect(15, 25, 700, 560));
         preview->close();
 
         // Opened maximised as a readings report asks; the size it had

@@ -1,0 +1,56 @@
+#include "platform/Settings.h"
+
+#include "platform/SettingsStore.h"
+
+namespace kelvora::platform {
+namespace {
+
+using namespace setting;
+
+constexpr SettingKey Table[] = {
+    PreviewWindow.maximize,
+    PreviewWindow.minimize,
+    PreviewWindow.x,
+    PreviewWindow.y,
+    PreviewWindow.width,
+    PreviewWindow.height,
+    PreviewAskPagesWindow.maximize,
+    PreviewAskPagesWindow.minimize,
+    PreviewAskPagesWindow.x,
+    PreviewAskPagesWindow.y,
+    PreviewAskPagesWindow.width,
+    PreviewAskPagesWindow.height,
+    StoreSectionCount,
+    Medicare,
+    MedlinePlus,
+    NihConsumer,
+    Pediatrics,
+    Seniors,
+    Adults,
+    UpdatedLinks,
+    SearchEngine,
+    DonationPayment,
+    DonationSite,
+    ColumnLayout,
+};
+
+QString layoutKey(int order) {
+    return QStringLiteral("SortOrder") + QString::number(order);
+}
+
+} // namespace
+
+std::span<const SettingKey> allSettings() {
+    return Table;
+}
+
+QByteArray readColumnLayout(const SettingsStore& layouts, const QString& list, int order) {
+    return QByteArray::fromBase64(layouts.value(list, layoutKey(order)).trimmed().toLatin1());
+}
+
+void writeColumnLayout(SettingsStore& layouts, const QString& list, int order,
+                       const QByteArray& layout) {
+    layouts.setValue(list, layoutKey(order), QString::fromLatin1(layout.toBase64()));
+}
+
+} // namespace kelvora::platform

@@ -1,0 +1,92 @@
+#pragma once
+// Every setting the program keeps, declared once: section, key, default and
+// type. Windows read and write them only through these names.
+//
+// Two stores hold them: the user's settings store `Kelvo` (the preview's
+// placement, the web addresses, the store's own list of sections) and the
+// layouts store, Formats.ini beside the data files (the lists' column
+// layouts, one section per list).
+
+#include "platform/SettingKey.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <span>
+
+namespace kelvora::platform {
+
+// Where a window was last: read when it opens, written when it closes.
+struct PlacementKeys {
+    SettingKey maximize;
+    SettingKey minimize;
+    SettingKey x;
+    SettingKey y;
+    SettingKey width;
+    SettingKey height;
+};
+
+constexpr PlacementKeys placementIn(QStringView section) {
+    return {{section, u"Maximize", u"No", SettingType::YesNo},
+            {section, u"Minimize", u"No", SettingType::YesNo},
+            {section, u"XPos", u"", SettingType::Number},
+            {section, u"YPos", u"", SettingType::Number},
+            {section, u"Width", u"", SettingType::Number},
+            {section, u"Height", u"", SettingType::Number}};
+}
+
+namespace setting {
+
+inline constexpr PlacementKeys PreviewWindow = placementIn(u"_PreviewWindow_");
+inline constexpr PlacementKeys PreviewAskPagesWindow = placementIn(u"_PreviewAskPagesWindow_");
+
+// The store's own list of the sections it has written, with numbered
+// entries "1", "2", ... beside the count.
+inline constexpr QStringView StoreSections = u"__Dont_Touch_Me__";
+inline constexpr SettingKey StoreSectionCount{StoreSections, u"Sectors", u"0", SettingType::Number};
+
+// The web addresses the information windows open, so that a household (or
+// a later release) can point a button elsewhere without a new build.
+inline constexpr SettingKey Medicare{u"Links", u"Medicare", u"https://www.medicare.gov/",
+                                     SettingType::Address};
+inline constexpr SettingKey MedlinePlus{u"Links", u"MedlinePlus", u"https://medlineplus.gov/",
+                                        SettingType::Address};
+inline constexpr SettingKey NihConsumer{
+    u"Links", u"NihConsumer", u"https://www.nih.gov/health-information", SettingType::Address};
+inline constexpr SettingKey Pediatrics{u"Links", u"Pediatrics", u"https://www.aap.org/",
+                                       SettingType::Address};
+inline constexpr SettingKey Seniors{
+    u"Links", u"Seniors", u"https://medlineplus.gov/olderadulthealth.html", SettingType::Address};
+inline constexpr SettingKey Adults{u"Links", u"Adults", u"https://www.acponline.org/",
+                                   SettingType::Address};
+inline constexpr SettingKey UpdatedLinks{
+    u"Links", u"UpdatedLinks", u"https://www.kelvora.example/links/", SettingType::Address};
+inline constexpr SettingKey SearchEngine{u"Links", u"SearchEngine", u"https://www.google.com/",
+                                         SettingType::Address};
+// The payment service's page that puts a donation (1 US dollar a unit) in a cart.
+inline constexpr SettingKey DonationPayment{
+    u"Donation", u"PaymentPage",
+    u"https://pay.kelvora.example/cart/"
+    u"add?userid=kelvora&product=Donation%20(1%20US%20dollar%20per%"
+    u"20unit)&price=1",
+    SettingType::Address};
+// Our own page about donating, for people who read the window offline.
+inline constexpr SettingKey DonationSite{
+    u"Donation", u"SitePage", u"https://www.kelvora.example/donate/", SettingType::Address};
+
+// A list's column layout for one sort order, in the layouts store: the
+// section is the list's procedure, the key "SortOrder" and the order's
+// number (from 1). Nothing stored: the list's declared columns.
+inline constexpr SettingKey ColumnLayout{u"<list procedure>", u"SortOrder<n>", u"",
+                                         SettingType::ColumnLayout};
+
+} // namespace setting
+
+// The whole table, for checks and for anyone who wants to know what is kept.
+std::span<const SettingKey> allSettings();
+
+QByteArray readColumnLayout(const SettingsStore& layouts, const QString& list, int order);
+void writeColumnLayout(SettingsStore& layouts, const QString& list, int order,
+                       const QByteArray& layout);
+
+} // namespace kelvora::platform
