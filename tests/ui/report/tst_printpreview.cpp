@@ -26,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPrintDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -501,6 +503,22 @@ private slots:
                  f.dir.filePath(QStringLiteral("out/Test Report.pdf")));
         QCOMPARE(f.printer->lastJob.documentName, QStringLiteral("Test Report"));
         QTRY_VERIFY(!preview);
+    }
+
+    // The system's print dialog offers the same file for printing to a file.
+    void theSystemPrintDialogOffersTheReportsFile() {
+        Fixture f;
+        f.state.setPrinter(platform::makeSystemPrinter());
+        QPointer<PrintPreview> preview = f.open(2);
+        trigger(preview, "printAction");
+        auto* dialog = preview->findChild<QPrintDialog*>();
+        QVERIFY(dialog);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(file);
+        QCOMPARE(file->text(), QDir::current().filePath(QStringLiteral("Test Report.pdf")));
+        dialog->reject();
+        QVERIFY(preview);
+        preview->close();
     }
 
     // Printed to a file inside the frame: the preview closes and the frame's
