@@ -172,8 +172,14 @@ void TableManager::reportWrite(int number, const Status& why) {
     m_reporter.report(number, v);
 }
 
-void TableManager::reportNotOpen(int number) {
-    reportWrite(number, Status::failure(SQLITE_MISUSE, QStringLiteral("the table is not open (%1)").arg(SQLITE_MISUSE)));
+// A write that cannot start: the table is not open, or no stored record
+// was named.
+bool TableManager::refuseWrite(int number, qint64 position) {
+    if (m_file && position != 0)
+        return false;
+    const QString why = m_file ? QStringLiteral("no stored record was read") : QStringLiteral("the table is not open");
+    reportWrite(number, Status::failure(SQLITE_MISUSE, why + QStringLiteral(" (%1)").arg(SQLITE_MISUSE)));
+    return true;
 }
 
 // Runs one write in its own transaction unless a WriteBatch holds one.
@@ -187,25 +193,23 @@ static WriteResult transact(DataFile* file, Body body, const std::function<void(
         }
     }
     const WriteResult r = body();
-    Status failed;
+    Status outcome;
     if (r == WriteResult::Done && own)
-        failed = file->commit();
+        outcome = file->commit();
     else if (r == WriteResult::Failed)
-        failed = file->db().lastError(); // read before the rollback clears it
+        outcome = file->db().lastError(); // read before the rollback clears it
     if (own)
         file->rollback();
-    if (!failed) {
-        onError(failed);
+    if (!outcome) {
+        onError(outcome);
         return WriteResult::Failed;
     }
     return r;
 }
 
 WriteResult TableManager::insert() {
-    if (!m_file) {
-        reportNotOpen(msg::RecordInsertError);
+    if (refuseWrite(msg::RecordInsertError, -1))
         return WriteResult::Failed;
-    }
     if (validateRecord(true) >= 0)
         return WriteResult::CheckFailed;
     qint64 position = 0;
@@ -254,10 +258,8 @@ TableManager::Stored TableManager::compareStored(const RowSnapshot& asRead) {
 }
 
 WriteResult TableManager::update(const RowSnapshot& asRead) {
-    if (!m_file || asRead.position == 0) {
-        reportNotOpen(msg::RecordNotUpdated);
+    if (refuseWrite(msg::RecordNotUpdated, asRead.position))
         return WriteResult::Failed;
-    }
     if (validateRecord(true) >= 0)
         return WriteResult::CheckFailed;
     const WriteResult r = transact(
@@ -293,10 +295,8 @@ WriteResult TableManager::update(const RowSnapshot& asRead) {
 }
 
 WriteResult TableManager::remove(const RowSnapshot& asRead) {
-    if (!m_file || asRead.position == 0) {
-        reportNotOpen(msg::RecordNotDeleted);
+    if (refuseWrite(msg::RecordNotDeleted, asRead.position))
         return WriteResult::Failed;
-    }
     const WriteResult r = transact(
         m_file,
         [&] {

@@ -88,7 +88,7 @@ public:
 
 private:
     void reportWrite(int number, const Status& why);
-    void reportNotOpen(int number);
+    bool refuseWrite(int number, qint64 position);
     Statement& byPosition();
     enum class Stored { Same, Changed, Gone, Failed };
     Stored compareStored(const RowSnapshot& asRead);
