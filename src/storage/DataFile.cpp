@@ -119,11 +119,31 @@ constexpr UpgradeStep Upgrades[] = {
 };
 static_assert(std::size(Upgrades) == std::size_t(schema::Version - 1), "one upgrade step per version");
 
-Status backup(Connection& from, Connection& to, int pages) {
+// One step of a backup, tried again while a lock is briefly held elsewhere
+// (a reader can meet another process's checkpoint), up to the lock wait.
+int backupStep(sqlite3_backup* b, int pages, int waitMs) {
+    int rc = sqlite3_backup_step(b, pages);
+    for (int waited = 0; (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < waitMs; waited += 10) {
+        sqlite3_sleep(10);
+        rc = sqlite3_backup_step(b, pages);
+    }
+    return rc;
+}
+
+// A connection of the repair's own beside the file's: it waits for locks
+// like the file's.
+Status openHelper(Connection& c, const QString& path, bool readOnly, int waitMs) {
+    Status s = c.open(path, readOnly);
+    if (s)
+        sqlite3_busy_timeout(c.handle(), waitMs);
+    return s;
+}
+
+Status backup(Connection& from, Connection& to, int waitMs) {
     sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!b)
         return to.lastError();
-    const int rc = sqlite3_backup_step(b, pages);
+    const int rc = backupStep(b, -1, waitMs);
     const int end = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
         return sqliteFailure(rc);
@@ -357,11 +377,11 @@ Status DataFile::keepDamagedCopy() {
         return s;
     Connection from;
     Connection to;
-    Status s = from.open(path(), true);
+    Status s = openHelper(from, path(), true, m_config.lockWaitMs);
     if (s)
-        s = to.open(kept, false);
+        s = openHelper(to, kept, false, m_config.lockWaitMs);
     if (s)
-        s = backup(from, to, -1);
+        s = backup(from, to, m_config.lockWaitMs);
     return s;
 }
 
@@ -372,9 +392,9 @@ Status DataFile::rebuildByCopy() {
     Connection scratch;
     Connection live;
     if (s)
-        s = scratch.open(scratchPath, false);
+        s = openHelper(scratch, scratchPath, false, m_config.lockWaitMs);
     if (s)
-        s = live.open(path(), true);
+        s = openHelper(live, path(), true, m_config.lockWaitMs);
     // Same page size as the file, or the copy back is refused; a scratch
     // file needs no journal.
     const QByteArray pageSize = QByteArray::number(m_db.scalar("PRAGMA page_size").toLongLong());
@@ -389,14 +409,14 @@ Status DataFile::rebuildByCopy() {
     // write) and holds it until the copy is done: from here on no other
     // connection commits, so every record read below is the latest.
     if (s) {
-        const int rc = sqlite3_backup_step(b, 0);
+        const int rc = backupStep(b, 0, m_config.lockWaitMs);
         if (rc != SQLITE_OK)
             s = sqliteFailure(rc);
     }
     if (s)
         s = keys::copyTables(live, scratch, m_fileName);
     if (s) {
-        const int rc = sqlite3_backup_step(b, -1);
+        const int rc = backupStep(b, -1, m_config.lockWaitMs);
         if (rc != SQLITE_DONE)
             s = sqliteFailure(rc);
     }

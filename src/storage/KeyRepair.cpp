@@ -122,11 +122,27 @@ Count count(Connection& db, const QByteArray& sql) {
     return {{}, st.value(0)};
 }
 
+Status checkInTransaction(Connection& db, std::string_view fileName, bool thorough);
+
 } // namespace
 
 bool isDamage(const Status& status) { return status.primary() == SQLITE_CORRUPT || status.primary() == SQLITE_NOTADB; }
 
 Status check(Connection& db, std::string_view fileName, bool thorough) {
+    // One snapshot for every count and row: another connection committing
+    // between two of them is not damage.
+    if (sqlite3_get_autocommit(db.handle())) {
+        if (Status s = db.exec("BEGIN"); !s)
+            return s;
+        const Status s = checkInTransaction(db, fileName, thorough);
+        (void)db.exec("COMMIT");
+        return s;
+    }
+    return checkInTransaction(db, fileName, thorough);
+}
+
+namespace {
+Status checkInTransaction(Connection& db, std::string_view fileName, bool thorough) {
     if (Status s = integrityCheck(db, thorough); !s)
         return s;
     const Tables tables = ourTables(db, fileName);
@@ -159,6 +175,7 @@ Status check(Connection& db, std::string_view fileName, bool thorough) {
     }
     return {};
 }
+} // namespace
 
 Status recomputeColumns(Connection& db, std::string_view fileName) {
     const Tables tables = ourTables(db, fileName);

@@ -180,16 +180,18 @@ int repairRaceTrial(QRandomGenerator& random, int trial) {
         if (root > 1 && f.open(QIODevice::ReadWrite) && f.seek((root - 1) * 4096))
             f.write(QByteArray(4096, char(0xa5)));
     }
+    bool repaired = false;
     {
         QuietReporter reporter;
         TableSet set(reporter, StorageConfig{second, 10000});
-        set.table(TableId::Bloodpre).open();
+        repaired = set.table(TableId::Bloodpre).open();
     }
     waitFor(p, out, "committed ", 100);
     killNow(p);
     out += p.readAllStandardOutput();
     const Stored stored = readStored(file);
-    int lost = stored.ok ? 0 : 1;
+    // A repair that gave up ends the program: counted with the losses.
+    int lost = (stored.ok ? 0 : 1) + (repaired ? 0 : 1);
     for (const QByteArray& line : out.split('\n'))
         if (line.startsWith("committed ") &&
             !stored.readings.contains(QStringLiteral("row ") + QString::fromLatin1(line.mid(10))))

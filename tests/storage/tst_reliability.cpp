@@ -52,6 +52,11 @@ public:
 
 enum Damage { MissingFromKey, BrokenPage, StaleColumns };
 
+void killNow(QProcess& p) {
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished(10000);
+}
+
 QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -538,7 +543,10 @@ private slots:
         RecordingReporter reporter;
         {
             TableSet set(reporter, StorageConfig{second, 10000});
-            QVERIFY(set.table(TableId::Bloodpre).open());
+            const bool opened = set.table(TableId::Bloodpre).open();
+            if (!opened)
+                killNow(p);
+            QVERIFY2(opened, qPrintable(reporter.entries.value(reporter.entries.size() - 1).values.errorText));
         }
         QCOMPARE(reporter.numbers(), QList<int>{30});
         waitForCommits(200);
