@@ -13,6 +13,36 @@ constexpr int MaxPage = 1024;
 
 void bindValue(Statement& st, int index, const QVariant& v) { st.bind(index, v); }
 
+// Two key values in SQLite's order: NULL, then numbers, then text (by its
+// bytes: key columns compare without a collation), then anything else.
+int compareValues(const QVariant& a, const QVariant& b) {
+    auto rank = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            return 0;
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return 1;
+        case QMetaType::QString:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    const int ra = rank(a);
+    const int rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 1) {
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+            return a.toLongLong() < b.toLongLong() ? -1 : a.toLongLong() > b.toLongLong() ? 1 : 0;
+        return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble() ? 1 : 0;
+    }
+    if (ra == 2)
+        return a.toString().toUtf8().compare(b.toString().toUtf8());
+    return ra == 3 ? a.toByteArray().compare(b.toByteArray()) : 0;
+}
+
 } // namespace
 
 KeyReader::KeyReader(TableManager& table, Key key)
@@ -106,12 +136,32 @@ bool KeyReader::read(bool backward) {
             return false;
     }
     const qint64 position = m_positions[m_next];
+    if (m_mode == Mode::After && !movesOn(m_keys[m_next], position, backward)) {
+        // A key whose entries are out of order (a damaged page): reading
+        // ends here rather than going round for ever.
+        m_positions.clear();
+        return false;
+    }
     const qsizetype start = m_next ? m_recEnds[m_next - 1] : 0;
     m_table.loadRow(position, m_recs.constData() + start, int(m_recEnds[m_next] - start),
                     m_memos.empty() ? QString() : m_memos[m_next]);
     remember(position, m_keys[m_next]);
     ++m_next;
     return true;
+}
+
+// True when a record read after the anchor lies strictly beyond it in the
+// direction of reading, as every record of a sound key does.
+bool KeyReader::movesOn(const QVariantList& key, qint64 position, bool backward) const {
+    int order = 0;
+    for (int c = 0; c < m_components && order == 0; ++c) {
+        order = compareValues(key.value(c), m_anchor.value(c));
+        if (m_key.def().components[std::size_t(c)].descending)
+            order = -order;
+    }
+    if (order == 0)
+        order = position < m_anchorPosition ? -1 : position > m_anchorPosition ? 1 : 0;
+    return backward ? order < 0 : order > 0;
 }
 
 // The next page starts after the key values as the key holds them, not as

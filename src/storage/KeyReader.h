@@ -63,6 +63,7 @@ private:
     bool runStage(bool backward, const Stage& stage, int limit);
     QByteArray stageSql(bool backward, const Stage* stage) const;
     void remember(qint64 position, const QVariantList& key);
+    bool movesOn(const QVariantList& key, qint64 position, bool backward) const;
     void restart();
 
     static constexpr int FirstPage = 16;

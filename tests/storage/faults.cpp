@@ -215,7 +215,11 @@ bool flipTrialHangsOrCrashes(QRandomGenerator& random, const QByteArray& origina
     p.start(g_probe, {QStringLiteral("readall"), dir.path()});
     if (!p.waitForFinished(30000)) {
         killNow(p);
-        std::fprintf(stderr, "faults: a read of a damaged file did not end\n");
+        const QString kept = QDir::temp().filePath(QStringLiteral("kelvora-faults-hang-%1.db").arg(random.generate()));
+        QFile copy(kept);
+        if (copy.open(QIODevice::WriteOnly))
+            copy.write(bytes); // as flipped, before the read repaired anything
+        std::fprintf(stderr, "faults: a read of a damaged file did not end (kept as %s)\n", qPrintable(kept));
         return true;
     }
     const bool done = p.readAllStandardOutput().contains("done ");
