@@ -15,6 +15,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 
 namespace kelvora::storage {
 namespace {
@@ -38,6 +41,39 @@ void unclaimCheck(const QString& path) {
     const QMutexLocker lock(&g_checkedMutex);
     g_checked.remove(QFileInfo(path).canonicalFilePath());
 }
+
+// Memory-mapped reads turn a read error into a crash (SIGBUS) instead of an
+// error code: fine for a local disk, where such an error means the disk is
+// failing anyway, not for a file on a network share, whose server may go.
+bool onLocalDisk(const QString& path) {
+#ifdef Q_OS_LINUX
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    switch (quint32(fs.f_type)) {
+    case 0x6969u:     // NFS
+    case 0x517bu:     // SMB
+    case 0xff534d42u: // CIFS
+    case 0xfe534d42u: // SMB2
+    case 0x65735546u: // FUSE (sshfs and the like)
+    case 0x00c36400u: // Ceph
+    case 0x01021997u: // 9P
+    case 0x5346414fu: // AFS
+    case 0x73757245u: // Coda
+    case 0x47504653u: // GPFS
+        return false;
+    default:
+        return true;
+    }
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// SQLite caps the map at its compiled limit (2 GB on Debian); the rest of a
+// larger file is read as before.
+constexpr const char* MapForReads = "PRAGMA mmap_size=2147418112";
 
 bool isOpenRefused(int code) {
     switch (code & 0xff) {
@@ -224,6 +260,11 @@ Status DataFile::openConnection(const TableDef& forTable) {
     }
     if (s)
         s = m_db.exec("PRAGMA synchronous=FULL");
+    // Reads copy no pages out of the system's cache. Writes are unchanged:
+    // SQLite writes through the journal and write() whatever the map.
+    // A file that cannot be mapped is read as before.
+    if (s && onLocalDisk(p))
+        static_cast<void>(m_db.exec(MapForReads));
     return s;
 }
 

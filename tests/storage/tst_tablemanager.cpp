@@ -342,6 +342,8 @@ private slots:
         for (const Row& row : rows) {
             QVERIFY(reader.next());
             QCOMPARE(tm.position(), row.pos);
+            // The key as the key holds it, read when asked for.
+            QCOMPARE(reader.lastKey(), reader.keyOf(set.buffer(TableId::Glucose)));
         }
         QVERIFY(!reader.next());
         reader.setToEnd();
