@@ -1,13 +1,12 @@
 #include "DataFile.h"
 
 #include "KeyRepair.h"
+#include "OpenRegister.h"
 #include "Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QSet>
 #include <QUrl>
 
 #include <cerrno>
@@ -21,26 +20,6 @@
 
 namespace kelvora::storage {
 namespace {
-
-// Files whose keys this process has already checked.
-QMutex g_checkedMutex;
-QSet<QString> g_checked;
-
-bool claimFirstCheck(const QString& path) {
-    const QMutexLocker lock(&g_checkedMutex);
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (g_checked.contains(canonical))
-        return false;
-    g_checked.insert(canonical);
-    return true;
-}
-
-// A check that could not run, or a repair that failed, is tried again by
-// the next open.
-void unclaimCheck(const QString& path) {
-    const QMutexLocker lock(&g_checkedMutex);
-    g_checked.remove(QFileInfo(path).canonicalFilePath());
-}
 
 // Memory-mapped reads turn a read error into a crash (SIGBUS) instead of an
 // error code: fine for a local disk, where such an error means the disk is
@@ -330,17 +309,22 @@ Status DataFile::upgrade() {
     return s;
 }
 
+// The whole check reads the whole file; it runs only when a process died with
+// the file open (or the file's openers were never kept), not after clean
+// shut-downs (OpenRegister).
 bool DataFile::checkKeysOnce(const TableDef& forTable) {
     const QString p = path();
-    if (!claimFirstCheck(p))
+    m_entered = true;
+    if (!openers::enter(m_db, p))
         return true;
     Status s = keys::check(m_db, m_fileName);
     if (s)
         return true;
     if (!keys::isDamage(s)) {
         // The check could not run (a full disk, an I/O error): that is not
-        // damage, and nothing is rebuilt.
-        unclaimCheck(p);
+        // damage, and nothing is rebuilt. The next open tries again.
+        openers::abandon(p);
+        m_entered = false;
         report(msg::FileAccessError, forTable, s);
         m_db.close();
         return false;
@@ -350,9 +334,12 @@ bool DataFile::checkKeysOnce(const TableDef& forTable) {
                    : repairKeys();
     if (s)
         s = keys::check(m_db, m_fileName, true);
-    if (s)
+    if (s) {
+        openers::forgetRecord(p); // the repair wrote the file anew
         return true;
-    unclaimCheck(p);
+    }
+    openers::abandon(p);
+    m_entered = false;
     report(msg::KeyNotBuilt, forTable, s);
     m_db.close();
     return false;
@@ -478,6 +465,9 @@ bool DataFile::ensureTable(const TableDef& table) {
                                    .arg(SQLITE_MISMATCH)));
         return false;
     }
+    // A file in use from here on: this process is counted among its openers.
+    if (!m_readOnly)
+        openers::record(m_db, path());
     return true;
 }
 
@@ -516,6 +506,9 @@ Status DataFile::createTable(const TableDef& table) {
 }
 
 void DataFile::close() {
+    if (m_entered)
+        openers::leave(m_db, path());
+    m_entered = false;
     m_db.close();
     m_readOnly = false;
 }
