@@ -5,6 +5,11 @@
 // opens alternate, the figure is the median of the ratios. A list reads only
 // the rows it shows, so the ratio should stay near 1.
 //
+// first_open_ratio: the first open of the million-doctor file in this
+// process (a new context opening the doctors table; the file was closed
+// cleanly by everyone before) against the same for the hundred-doctor file.
+// Only a file left open by a process that died gets the whole check.
+//
 // locator_ms: milliseconds for one locator jump (a typed letter) in the
 // million-doctor list until the list has repainted to show the new row, each
 // jump to another letter so that the window moves.
@@ -240,8 +245,29 @@ double timedOpen(const QString& dir, const QString& first) {
 }
 
 OpenList* g_large = nullptr;
+QString g_largeDir;
+
+// The locator benchmarks open the large list when they first need it: the
+// first-open benchmark wants no list holding the file.
+bool largeListOpen() {
+    return g_large->window || g_large->open(g_largeDir);
+}
+
+// One first open of the doctors table in `dir` in this process: no context
+// of this process holds the file at that moment.
+double timedFirstOpen(const QString& dir) {
+    const auto start = std::chrono::steady_clock::now();
+    ui::ThreadContext context(g_state->errors(), storage::StorageConfig{dir, 10000});
+    if (!context.table(TableId::Doctors).open())
+        return -1;
+    return bench::secondsSince(start);
+}
 
 void BM_Locate(benchmark::State& state) {
+    if (!largeListOpen()) {
+        state.SkipWithError("the doctors list did not open");
+        return;
+    }
     ui::BrowseList* list = g_large->window->list();
     std::size_t i = 0;
     for (auto _ : state)
@@ -250,6 +276,10 @@ void BM_Locate(benchmark::State& state) {
 
 // The jump and its repaint, as the user sees it.
 void BM_LocateAndPaint(benchmark::State& state) {
+    if (!largeListOpen()) {
+        state.SkipWithError("the doctors list did not open");
+        return;
+    }
     ui::BrowseList* list = g_large->window->list();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -328,7 +358,17 @@ int main(int argc, char** argv) {
         }
     }
     g_large = &largeList;
+    g_largeDir = largeDir;
+    largeList.close();
 
+    // Pieces: 0 the large file, 1 the small one.
+    bench::Alternated firstOpens;
+    bench::registerAlternating(
+        "BM_FirstOpen_Alternating", 30,
+        {{"first_open_" + std::to_string(rows), [&] { return timedFirstOpen(largeDir); }},
+         {"first_open_" + std::to_string(std::min(SmallRows, rows)),
+          [&] { return timedFirstOpen(smallDir); }}},
+        &firstOpens, benchmark::kMicrosecond);
     // Pieces: 0 the large list, 1 the small one.
     bench::Alternated opens;
     bench::registerAlternating(
@@ -354,9 +394,11 @@ int main(int argc, char** argv) {
     if (presenter->count)
         return 1;
     const double locate = reporter.median("BM_LocateAndPaint");
+    if (firstOpens.complete())
+        bench::printFigure("first_open_ratio", firstOpens.ratio(0, 1), 2);
     if (opens.complete())
         bench::printFigure("list_open_ratio", opens.ratio(0, 1), 2);
     if (locate > 0)
         bench::printFigure("locator_ms", locate, 3);
-    return opens.failed ? 1 : 0;
+    return opens.failed || firstOpens.failed ? 1 : 0;
 }

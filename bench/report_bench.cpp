@@ -136,7 +136,8 @@ struct RunFigures {
 // for all of them, ticking by hand; `atEnd` sees the run before its preview
 // closes.
 RunFigures runReport(const QString& dir, bool everyone = false,
-                     const std::function<void(ReportRun&)>& atEnd = {}) {
+                     const std::function<void(ReportRun&)>& atEnd = {},
+                     const std::function<void()>& afterTick = {}) {
     ui::AppState* state = ui::AppState::instance();
     ui::ThreadContext context(state->errors(), storage::StorageConfig{dir});
     ReportRunOptions options;
@@ -162,6 +163,8 @@ RunFigures runReport(const QString& dir, bool everyone = false,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         figures.seconds += t;
         figures.maxTick = std::max(figures.maxTick, t);
+        if (afterTick)
+            afterTick();
     }
     figures.printed = run->recordsPrinted();
     if (atEnd)
@@ -266,36 +269,50 @@ bool resetResidentPeak() {
     return clear.good();
 }
 
-// Peak resident growth of a log of all the large table's readings, its
-// preview shown on the first and last page, per reading printed.
+// Growth of the private resident memory (RssAnon) over a log of all the
+// large table's readings, its preview shown on the first and last page, per
+// reading printed; sampled after every timer tick and every page shown.
+// Pages of the data file mapped for reading are the system's file cache,
+// shared and dropped at will, not memory the report holds: they count in
+// the whole resident peak (VmHWM), which the log shows beside it.
 double previewBytesPerRecord() {
-    // Memory freed by the data generation goes back to the system first, or
-    // the run would grow into it unseen.
+    // Memory freed while the readings were generated goes back to the
+    // system first, or the run would grow into it unseen.
     malloc_trim(0);
-    if (!resetResidentPeak()) {
-        std::fprintf(stderr, "cannot reset the resident peak; no memory figure\n");
-        return -1;
-    }
+    const bool peakReset = resetResidentPeak();
     const qint64 before = statusBytes("VmRSS");
+    const qint64 anonBefore = statusBytes("RssAnon");
+    qint64 anonPeak = anonBefore;
+    const auto sample = [&] { anonPeak = std::max(anonPeak, statusBytes("RssAnon")); };
     qint64 shown = 0;
-    const RunFigures f = runReport(g_large, true, [&](ReportRun& run) {
-        PrintPreview* preview = run.preview();
-        if (!preview)
-            return;
-        preview->grab();
-        preview->view()->setFirstPage(preview->pages().pageCount());
-        preview->grab();
-        shown = preview->pages().pageCount();
-    });
+    const RunFigures f = runReport(
+        g_large, true,
+        [&](ReportRun& run) {
+            PrintPreview* preview = run.preview();
+            if (!preview)
+                return;
+            preview->grab();
+            sample();
+            preview->view()->setFirstPage(preview->pages().pageCount());
+            preview->grab();
+            sample();
+            shown = preview->pages().pageCount();
+        },
+        sample);
     const qint64 peak = statusBytes("VmHWM");
-    if (f.printed != LargeRun || shown == 0 || before < 0 || peak < 0) {
+    if (f.printed != LargeRun || shown == 0 || anonBefore < 0) {
         std::fprintf(stderr, "the memory run printed %lld readings on %lld pages\n", f.printed,
                      shown);
         return -1;
     }
-    std::fprintf(stderr, "memory run: %lld pages, resident %lld MB before, peak %lld MB\n", shown,
-                 before >> 20, peak >> 20);
-    return double(std::max<qint64>(0, peak - before)) / double(f.printed);
+    std::fprintf(stderr, "memory run: %lld pages, private memory %lld MB before, peak %lld MB\n",
+                 shown, anonBefore >> 20, anonPeak >> 20);
+    if (peakReset && before >= 0 && peak >= 0)
+        std::fprintf(stderr,
+                     "memory run: whole resident size %lld MB before, peak %lld MB (%lld bytes a "
+                     "reading, mapped data file included)\n",
+                     before >> 20, peak >> 20, (peak - before) / LargeRun);
+    return double(std::max<qint64>(0, anonPeak - anonBefore)) / double(f.printed);
 }
 
 DisplayList makePdfPages() {

@@ -1,13 +1,12 @@
 #include "DataFile.h"
 
 #include "KeyRepair.h"
+#include "OpenRegister.h"
 #include "Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QSet>
 #include <QUrl>
 
 #include <cerrno>
@@ -15,29 +14,45 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 
 namespace kelvora::storage {
 namespace {
 
-// Files whose keys this process has already checked.
-QMutex g_checkedMutex;
-QSet<QString> g_checked;
-
-bool claimFirstCheck(const QString& path) {
-    const QMutexLocker lock(&g_checkedMutex);
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (g_checked.contains(canonical))
+// Memory-mapped reads turn a read error into a crash (SIGBUS) instead of an
+// error code: fine for a local disk, where such an error means the disk is
+// failing anyway, not for a file on a network share, whose server may go.
+bool onLocalDisk(const QString& path) {
+#ifdef Q_OS_LINUX
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(path).constData(), &fs) != 0)
         return false;
-    g_checked.insert(canonical);
-    return true;
+    switch (quint32(fs.f_type)) {
+    case 0x6969u:     // NFS
+    case 0x517bu:     // SMB
+    case 0xff534d42u: // CIFS
+    case 0xfe534d42u: // SMB2
+    case 0x65735546u: // FUSE (sshfs and the like)
+    case 0x00c36400u: // Ceph
+    case 0x01021997u: // 9P
+    case 0x5346414fu: // AFS
+    case 0x73757245u: // Coda
+    case 0x47504653u: // GPFS
+        return false;
+    default:
+        return true;
+    }
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
 }
 
-// A check that could not run, or a repair that failed, is tried again by
-// the next open.
-void unclaimCheck(const QString& path) {
-    const QMutexLocker lock(&g_checkedMutex);
-    g_checked.remove(QFileInfo(path).canonicalFilePath());
-}
+// SQLite caps the map at its compiled limit (2 GB on Debian); the rest of a
+// larger file is read as before.
+constexpr const char* MapForReads = "PRAGMA mmap_size=2147418112";
 
 bool isOpenRefused(int code) {
     switch (code & 0xff) {
@@ -244,6 +259,11 @@ Status DataFile::openConnection(const TableDef& forTable) {
     }
     if (s)
         s = m_db.exec("PRAGMA synchronous=FULL");
+    // Reads copy no pages out of the system's cache. Writes are unchanged:
+    // SQLite writes through the journal and write() whatever the map.
+    // A file that cannot be mapped is read as before.
+    if (s && onLocalDisk(p))
+        static_cast<void>(m_db.exec(MapForReads));
     return s;
 }
 
@@ -309,17 +329,22 @@ Status DataFile::upgrade() {
     return s;
 }
 
+// The whole check reads the whole file; it runs only when a process died with
+// the file open (or the file's openers were never kept), not after clean
+// shut-downs (OpenRegister).
 bool DataFile::checkKeysOnce(const TableDef& forTable) {
     const QString p = path();
-    if (!claimFirstCheck(p))
+    m_entered = true;
+    if (!openers::enter(m_db, p))
         return true;
     Status s = keys::check(m_db, m_fileName);
     if (s)
         return true;
     if (!keys::isDamage(s)) {
         // The check could not run (a full disk, an I/O error): that is not
-        // damage, and nothing is rebuilt.
-        unclaimCheck(p);
+        // damage, and nothing is rebuilt. The next open tries again.
+        openers::abandon(p);
+        m_entered = false;
         report(msg::FileAccessError, forTable, s);
         m_db.close();
         return false;
@@ -329,9 +354,12 @@ bool DataFile::checkKeysOnce(const TableDef& forTable) {
                    : repairKeys();
     if (s)
         s = keys::check(m_db, m_fileName, true);
-    if (s)
+    if (s) {
+        openers::forgetRecord(p); // the repair wrote the file anew
         return true;
-    unclaimCheck(p);
+    }
+    openers::abandon(p);
+    m_entered = false;
     report(msg::KeyNotBuilt, forTable, s);
     m_db.close();
     return false;
@@ -457,6 +485,9 @@ bool DataFile::ensureTable(const TableDef& table) {
                                    .arg(SQLITE_MISMATCH)));
         return false;
     }
+    // A file in use from here on: this process is counted among its openers.
+    if (!m_readOnly)
+        openers::record(m_db, path());
     return true;
 }
 
@@ -495,6 +526,9 @@ Status DataFile::createTable(const TableDef& table) {
 }
 
 void DataFile::close() {
+    if (m_entered)
+        openers::leave(m_db, path());
+    m_entered = false;
     m_db.close();
     m_readOnly = false;
 }

@@ -70,6 +70,7 @@ private:
     Reporter& m_reporter;
     Connection m_db;
     bool m_readOnly = false;
+    bool m_entered = false; // counted in the file's openers (OpenRegister)
 };
 
 // Creates an empty file readable and writable by its owner only (medical

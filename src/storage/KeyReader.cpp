@@ -11,7 +11,9 @@ namespace {
 
 constexpr int MaxPage = 1024;
 
-void bindValue(Statement& st, int index, const QVariant& v) { st.bind(index, v); }
+void bindValue(Statement& st, int index, const QVariant& v) {
+    st.bind(index, v);
+}
 
 // Two key values in SQLite's order: NULL, then numbers, then text (by its
 // bytes: key columns compare without a collation), then anything else.
@@ -63,6 +65,7 @@ void KeyReader::setToEnd() {
 // A new starting point: pages begin small again, since a seek usually wants
 // a few records and only a long read earns the large pages.
 void KeyReader::restart() {
+    unpackAnchor(); // lastKey() still names the record last read
     m_positions.clear();
     m_pageSize = FirstPage;
 }
@@ -77,42 +80,52 @@ void KeyReader::setFrom(const Record& values, int components) {
 
 void KeyReader::setFromValues(const QVariantList& values) {
     m_anchor = values.mid(0, m_components);
+    m_anchorRow = -1;
     m_anchorHasPosition = false;
     m_mode = m_anchor.isEmpty() ? Mode::Start : Mode::Before;
     restart();
 }
 
-bool KeyReader::setAtPosition(qint64 position) {
+// The key values of the record at `position` as the key holds them, or an
+// empty list when the key has no such record (or it could not be read).
+QVariantList KeyReader::storedKey(qint64 position) const {
     DataFile* file = m_table.file();
     if (!file)
-        return false;
-    const TableDef& t = m_table.def();
-    QByteArray sql = "SELECT ";
-    for (int c = 0; c < m_components; ++c)
-        sql += (c ? ", " : "") + schema::keyColumn(m_key.index, c);
-    sql += " FROM " + schema::quoted(t.tableName) + " WHERE pos = ?";
-    const QByteArray present = schema::keyPresent(t, m_key.index);
-    if (!present.isEmpty())
-        sql += " AND " + present;
+        return {};
     Statement& st = m_table.statement(0x2000u + quint32(m_key.index)).statement;
-    if (!st.isValid())
+    if (!st.isValid()) {
+        const TableDef& t = m_table.def();
+        QByteArray sql = "SELECT ";
+        for (int c = 0; c < m_components; ++c)
+            sql += (c ? ", " : "") + schema::keyColumn(m_key.index, c);
+        sql += " FROM " + schema::quoted(t.tableName) + " WHERE pos = ?";
+        const QByteArray present = schema::keyPresent(t, m_key.index);
+        if (!present.isEmpty())
+            sql += " AND " + present;
         st = Statement(file->db().handle(), sql);
+    }
     st.reset();
     st.bind(1, position);
-    if (st.step() != SQLITE_ROW) {
-        st.reset();
-        return false;
-    }
     QVariantList values;
-    for (int c = 0; c < m_components; ++c)
-        values.append(st.value(c));
+    if (st.step() == SQLITE_ROW) {
+        for (int c = 0; c < m_components; ++c)
+            values.append(st.value(c));
+    }
     st.reset();
+    return values;
+}
+
+bool KeyReader::setAtPosition(qint64 position) {
+    const QVariantList values = storedKey(position);
+    if (values.isEmpty())
+        return false;
     setAtKey(values, position);
     return true;
 }
 
 void KeyReader::setAtKey(const QVariantList& values, qint64 position) {
     m_anchor = values.mid(0, m_components);
+    m_anchorRow = -1;
     m_anchorPosition = position;
     m_anchorHasPosition = true;
     m_mode = Mode::Before;
@@ -126,8 +139,12 @@ QVariantList KeyReader::keyOf(const Record& record) const {
     return values;
 }
 
-bool KeyReader::next() { return read(false); }
-bool KeyReader::previous() { return read(true); }
+bool KeyReader::next() {
+    return read(false);
+}
+bool KeyReader::previous() {
+    return read(true);
+}
 
 bool KeyReader::read(bool backward) {
     m_failed = false;
@@ -136,39 +153,34 @@ bool KeyReader::read(bool backward) {
             return false;
     }
     const qint64 position = m_positions[m_next];
-    if (m_mode == Mode::After && !movesOn(m_keys[m_next], position, backward)) {
-        // A key whose entries are out of order (a damaged page): reading
-        // ends here rather than going round for ever.
-        m_positions.clear();
-        return false;
-    }
     const qsizetype start = m_next ? m_recEnds[m_next - 1] : 0;
     m_table.loadRow(position, m_recs.constData() + start, int(m_recEnds[m_next] - start),
                     m_memos.empty() ? QString() : m_memos[m_next]);
-    remember(position, m_keys[m_next]);
+    remember(position, m_next);
     ++m_next;
     return true;
 }
 
-// True when a record read after the anchor lies strictly beyond it in the
-// direction of reading, as every record of a sound key does.
-bool KeyReader::movesOn(const QVariantList& key, qint64 position, bool backward) const {
+// True when (key, position) lies strictly beyond (from, fromPosition) in
+// the direction of reading, as every later entry of a sound key does.
+bool KeyReader::beyond(const QVariantList& key, qint64 position, const QVariantList& from, qint64 fromPosition,
+                       bool backward) const {
     int order = 0;
     for (int c = 0; c < m_components && order == 0; ++c) {
-        order = compareValues(key.value(c), m_anchor.value(c));
+        order = compareValues(key.value(c), from.value(c));
         if (m_key.def().components[std::size_t(c)].descending)
             order = -order;
     }
     if (order == 0)
-        order = position < m_anchorPosition ? -1 : position > m_anchorPosition ? 1 : 0;
+        order = position < fromPosition ? -1 : position > fromPosition ? 1 : 0;
     return backward ? order < 0 : order > 0;
 }
 
 // The next page starts after the key values as the key holds them, not as
 // the record gives them: should the two ever disagree, reading still moves
 // on through the key instead of going back to where it was.
-void KeyReader::remember(qint64 position, const QVariantList& key) {
-    m_anchor = key;
+void KeyReader::remember(qint64 position, std::size_t row) {
+    m_anchorRow = std::ptrdiff_t(row);
     m_anchorPosition = position;
     m_anchorHasPosition = true;
     m_mode = Mode::After;
@@ -180,11 +192,31 @@ void KeyReader::remember(qint64 position, const QVariantList& key) {
 // with a later k-th; ...; a later first component. Each part is one index
 // range, so every query is a seek.
 bool KeyReader::fill(bool backward) {
-    m_recs.clear();
+    unpackAnchor(); // before the page it lies in goes
+    if (m_mode == Mode::After) {
+        // A key whose entries are out of order (a damaged page): reading
+        // ends here rather than going round for ever.
+        const bool movedOn = !m_pageFromValid || m_pageBackward != backward ||
+                             beyond(m_anchor, m_anchorPosition, m_pageFrom, m_pageFromPosition, backward);
+        m_pageFrom = m_anchor;
+        m_pageFromPosition = m_anchorPosition;
+        m_pageFromValid = true;
+        if (!movedOn) {
+            m_recs.resize(0);
+            m_recEnds.clear();
+            m_positions.clear();
+            m_memos.clear();
+            m_next = 0;
+            return false;
+        }
+    } else {
+        m_pageFromValid = false;
+    }
+    // Emptied but not freed: the next page needs the room again.
+    m_recs.resize(0);
     m_recEnds.clear();
     m_positions.clear();
     m_memos.clear();
-    m_keys.clear();
     m_next = 0;
     m_pageBackward = backward;
     if (!m_table.file())
@@ -241,10 +273,8 @@ bool KeyReader::fill(bool backward) {
 QByteArray KeyReader::stageSql(bool backward, const Stage* stage) const {
     const TableDef& t = m_table.def();
     const KeyDef& k = m_key.def();
-    QByteArray sql = "SELECT pos, rec" + QByteArray(t.hasMemo() ? ", memo" : "");
-    for (int c = 0; c < m_components; ++c)
-        sql += ", " + schema::keyColumn(m_key.index, c);
-    sql += " FROM " + schema::quoted(t.tableName) + " WHERE ";
+    QByteArray sql = "SELECT pos, rec" + QByteArray(t.hasMemo() ? ", memo" : "") + " FROM " +
+                     schema::quoted(t.tableName) + " WHERE ";
     const QByteArray present = schema::keyPresent(t, m_key.index);
     sql += present.isEmpty() ? QByteArray("1") : present;
     auto ascending = [&](int c) { return k.components[std::size_t(c)].descending == backward; };
@@ -253,7 +283,8 @@ QByteArray KeyReader::stageSql(bool backward, const Stage* stage) const {
         for (int c = 0; c < stage->level; ++c)
             sql += " AND " + schema::keyColumn(m_key.index, c) + " = ?";
         const bool up = stage->level < m_components ? ascending(stage->level) : !backward;
-        const QByteArray column = stage->level < m_components ? schema::keyColumn(m_key.index, stage->level) : "pos";
+        const QByteArray column =
+            stage->level < m_components ? schema::keyColumn(m_key.index, stage->level) : "pos";
         sql += " AND " + column + (up ? " >" : " <") + (stage->inclusive ? "= ?" : " ?");
     }
     sql += " ORDER BY ";
@@ -266,7 +297,8 @@ QByteArray KeyReader::stageSql(bool backward, const Stage* stage) const {
 bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
     const bool whole = stage.level < 0;
     const quint32 cacheKey = 0x1000u + quint32(m_key.index) * 0x100u + (backward ? 0x80u : 0u) +
-                             quint32(whole ? 0 : stage.level + 1) * 2u + (stage.inclusive ? 1u : 0u);
+                             quint32(whole ? 0 : stage.level + 1) * 2u +
+                             (stage.inclusive ? 1u : 0u);
     Statement& st = m_table.statement(cacheKey).statement;
     if (!st.isValid()) {
         st = Statement(m_table.file()->db().handle(), stageSql(backward, whole ? nullptr : &stage));
@@ -301,10 +333,6 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
         m_recEnds.push_back(m_recs.size());
         if (t.hasMemo())
             m_memos.push_back(st.text(2));
-        QVariantList key;
-        for (int c = 0; c < m_components; ++c)
-            key.append(st.value((t.hasMemo() ? 3 : 2) + c));
-        m_keys.push_back(key);
     }
     if (rc != SQLITE_DONE) {
         m_failed = true;
@@ -314,6 +342,29 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
     }
     st.reset();
     return true;
+}
+
+// The anchor is the row last read: its key as the key holds it, read when
+// first needed rather than with every row (reading the key columns with the
+// rows costs a fifth of a long read). Should the row be gone meanwhile, its
+// key as its record gives it will do.
+void KeyReader::unpackAnchor() const {
+    if (m_anchorRow < 0)
+        return;
+    const auto row = std::size_t(m_anchorRow);
+    m_anchorRow = -1;
+    m_anchor = storedKey(m_positions[row]);
+    if (!m_anchor.isEmpty())
+        return;
+    Record record(m_table.def().id);
+    const qsizetype start = row ? m_recEnds[row - 1] : 0;
+    record.load(m_recs.constData() + start, int(m_recEnds[row] - start), QString());
+    m_anchor = keyOf(record);
+}
+
+const QVariantList& KeyReader::lastKey() const {
+    unpackAnchor();
+    return m_anchor;
 }
 
 } // namespace kelvora::storage

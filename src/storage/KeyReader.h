@@ -43,7 +43,7 @@ public:
     // The key values of the record in the buffer, as this key compares them.
     QVariantList keyOf(const Record& record) const;
     // The key values of the record last read, as the key holds them.
-    const QVariantList& lastKey() const { return m_anchor; }
+    const QVariantList& lastKey() const;
 
     bool next();
     bool previous();
@@ -62,8 +62,11 @@ private:
     bool fill(bool backward);
     bool runStage(bool backward, const Stage& stage, int limit);
     QByteArray stageSql(bool backward, const Stage* stage) const;
-    void remember(qint64 position, const QVariantList& key);
-    bool movesOn(const QVariantList& key, qint64 position, bool backward) const;
+    void remember(qint64 position, std::size_t row);
+    QVariantList storedKey(qint64 position) const;
+    void unpackAnchor() const;
+    bool beyond(const QVariantList& key, qint64 position, const QVariantList& from, qint64 fromPosition,
+                bool backward) const;
     void restart();
 
     static constexpr int FirstPage = 16;
@@ -72,16 +75,25 @@ private:
     Key m_key;
     int m_components;
     Mode m_mode = Mode::Start;
-    QVariantList m_anchor; // key values of the anchor (all or leading components)
+    // Key values of the anchor (all or leading components). When the anchor
+    // is a row just read (m_anchorRow), they are read when a new page or
+    // lastKey() needs them: no list is built for every row read.
+    mutable QVariantList m_anchor;
+    mutable std::ptrdiff_t m_anchorRow = -1;
     qint64 m_anchorPosition = 0;
     bool m_anchorHasPosition = false;
+    // The anchor the previous page in the same direction started from. Each
+    // page must start beyond it: a damaged key whose entries go out of order
+    // could otherwise send reading round for ever.
+    QVariantList m_pageFrom;
+    qint64 m_pageFromPosition = 0;
+    bool m_pageFromValid = false;
 
     // The page being handed out, and its direction.
     QByteArray m_recs;                // the records end to end
     std::vector<qsizetype> m_recEnds; // where each ends in m_recs
     std::vector<qint64> m_positions;
     std::vector<QString> m_memos;
-    std::vector<QVariantList> m_keys; // each row's key values as the key holds them
     std::size_t m_next = 0;
     bool m_pageBackward = false;
     int m_pageSize = FirstPage;

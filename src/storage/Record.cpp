@@ -180,8 +180,9 @@ bool Record::keyIsBlank(const KeyDef& key) const {
 }
 
 void Record::load(const char* bytes, int size, const QString& memo) {
-    clear();
     const int n = bytes ? std::clamp(size, 0, int(m_bytes.size())) : 0;
+    if (n < m_bytes.size())
+        clear(); // what a short record lacks reads blank
     if (n > 0)
         std::memcpy(m_bytes.data(), bytes, std::size_t(n));
     setMemo(memo);

@@ -75,7 +75,9 @@ void TableManager::prime() {
 void TableManager::loadRow(qint64 position, const char* bytes, int size, const QString& memo) {
     m_buffer.load(bytes, size, memo);
     m_position = position;
-    m_asRead = m_buffer;
+    // Loaded rather than assigned: sharing the buffer's bytes would make the
+    // next row's load copy them into new memory, for every row read.
+    m_asRead.load(bytes, size, memo);
 }
 
 void TableManager::reportRead(const Status& why) {

@@ -163,6 +163,11 @@ int repairRaceTrial(QRandomGenerator& random, int trial) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(file).constData(), &db);
     sqlite3_busy_timeout(db, 10000);
+    // As a process that died with the file open leaves it: the opener checks.
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS kelvora_openers (slot INTEGER PRIMARY KEY); "
+                 "INSERT OR IGNORE INTO kelvora_openers VALUES (4242)",
+                 nullptr, nullptr, nullptr);
     if (trial % 2 == 0) {
         // Key columns that disagree with their records.
         sqlite3_exec(db, "UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 7 = 0", nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "TempWorkDir.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
+#include "storage/KeyRepair.h"
 #include "storage/KeyReader.h"
 #include "storage/Schema.h"
 #include "storage/TableSet.h"
@@ -55,6 +56,15 @@ enum Damage { MissingFromKey, BrokenPage, StaleColumns };
 void killNow(QProcess& p) {
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished(10000);
+}
+
+// What a process that died with the file open leaves in it: its row among
+// the file's openers, with no lock held on its slot. The next opener checks.
+void leftOpenByAProcessThatDied(const QString& file) {
+    RawDb db(file);
+    QCOMPARE(db.exec("CREATE TABLE IF NOT EXISTS kelvora_openers (slot INTEGER PRIMARY KEY); "
+                     "INSERT OR IGNORE INTO kelvora_openers VALUES (4242)"),
+             SQLITE_OK);
 }
 
 QByteArray contents(const QString& path) {
@@ -254,6 +264,7 @@ private slots:
             QCOMPARE(set.table(TableId::Doctors).insert(), WriteResult::Done);
         }
         const QString file = first + QStringLiteral("/support.db");
+        leftOpenByAProcessThatDied(file);
         const QByteArray index = schema::indexName(table(TableId::PersonsName), 0);
         const QString indexName = QString::fromUtf8(index.mid(1, index.size() - 2));
         if (damage == StaleColumns) {
@@ -528,6 +539,7 @@ private slots:
             }
         };
         waitForCommits(200);
+        leftOpenByAProcessThatDied(file);
         // A broken page in the persons' key, which the writer of readings
         // never touches: REINDEX cannot mend it, the file is rebuilt.
         const qint64 root = RawDb(file).column("SELECT rootpage FROM sqlite_master WHERE name = 'persons_key0'")
@@ -565,6 +577,50 @@ private slots:
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 committed inserts lost").arg(lost.size())));
         QCOMPARE(db.column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
         QCOMPARE(db.column("SELECT count(*) FROM persons"), QStringList{QStringLiteral("2000")});
+    }
+
+    // The whole check runs on the first open after a process died with the
+    // file open, and not after clean shut-downs: keys damaged behind the
+    // program's back are found and rebuilt in the first case only.
+    void onlyAFileLeftByAKilledProcessIsChecked_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("the writer killed") << true;
+        QTest::newRow("the writer closed cleanly") << false;
+    }
+    void onlyAFileLeftByAKilledProcessIsChecked() {
+        QFETCH(bool, killed);
+        TempWorkDir dir;
+        QProcess p;
+        p.start(QStringLiteral(KELVORA_STORAGE_PROBE),
+                {QStringLiteral("writer"), dir.path(), killed ? QStringLiteral("100000") : QStringLiteral("200")});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        while (out.count("committed") < 200 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(5000);
+            out += p.readAllStandardOutput();
+        }
+        if (killed)
+            ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        QCOMPARE(RawDb(file).exec("UPDATE Bloodpre SET k1_0 = k1_0 + 1 WHERE pos % 7 = 0"), SQLITE_OK);
+        RecordingReporter reporter;
+        {
+            TableSet set(reporter);
+            QVERIFY(set.table(TableId::Bloodpre).open());
+        }
+        QCOMPARE(reporter.numbers(), killed ? QList<int>{30} : QList<int>{});
+        // Rebuilt after the kill; after a clean close the damage is still
+        // there, unlooked for.
+        Connection db;
+        QVERIFY(db.open(file, true));
+        QCOMPARE(bool(keys::check(db, "support")), killed);
+        db.close();
+        // Every process has gone cleanly now (the dead one's row went once
+        // the file was sound): nothing left for the next opener to check.
+        QCOMPARE(RawDb(file).column("SELECT count(*) FROM kelvora_openers"), QStringList{QStringLiteral("0")});
     }
 
     // A writer killed with SIGKILL mid-stream: everything it reported as

@@ -28,7 +28,9 @@ QStringList tableNamesIn(const QString& file) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name <> 'kelvora_tables' ORDER BY name",
+    // The program's own tables (the catalog, the register of openers) aside.
+    sqlite3_prepare_v2(db,
+                       "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'kelvora_%' ORDER BY name",
                        -1, &st, nullptr);
     QStringList names;
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -342,6 +344,8 @@ private slots:
         for (const Row& row : rows) {
             QVERIFY(reader.next());
             QCOMPARE(tm.position(), row.pos);
+            // The key as the key holds it, read when asked for.
+            QCOMPARE(reader.lastKey(), reader.keyOf(set.buffer(TableId::Glucose)));
         }
         QVERIFY(!reader.next());
         reader.setToEnd();
