@@ -165,8 +165,8 @@ int repairRaceTrial(QRandomGenerator& random, int trial) {
     sqlite3_busy_timeout(db, 10000);
     // As a process that died with the file open leaves it: the opener checks.
     sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS kelvora_openers (slot INTEGER PRIMARY KEY); "
-                 "INSERT OR IGNORE INTO kelvora_openers VALUES (4242)",
+                 "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS kelvora_openers (slot INTEGER PRIMARY KEY); "
+                 "INSERT OR IGNORE INTO kelvora_openers VALUES (4242); COMMIT",
                  nullptr, nullptr, nullptr);
     if (trial % 2 == 0) {
         // Key columns that disagree with their records.

@@ -62,8 +62,9 @@ void killNow(QProcess& p) {
 // the file's openers, with no lock held on its slot. The next opener checks.
 void leftOpenByAProcessThatDied(const QString& file) {
     RawDb db(file);
-    QCOMPARE(db.exec("CREATE TABLE IF NOT EXISTS kelvora_openers (slot INTEGER PRIMARY KEY); "
-                     "INSERT OR IGNORE INTO kelvora_openers VALUES (4242)"),
+    // Under the write lock from the start, as another writer may be busy.
+    QCOMPARE(db.exec("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS kelvora_openers (slot INTEGER PRIMARY KEY); "
+                     "INSERT OR IGNORE INTO kelvora_openers VALUES (4242); COMMIT"),
              SQLITE_OK);
 }
 
