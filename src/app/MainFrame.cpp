@@ -3,6 +3,7 @@
 #include "FrameBackground.h"
 #include "info/InfoWindows.h"
 #include "people/HealthProfile.h"
+#include "people/People.h"
 #include "platform/Help.h"
 #include "platform/Printer.h"
 #include "platform/Shell.h"
@@ -119,7 +120,7 @@ void MainFrame::buildMenus() {
 
     QMenu* people = menuBar()->addMenu(QStringLiteral("&People"));
     add(people, QStringLiteral("Add Update or Change People"), QString(),
-        [this] { notYet(QStringLiteral("The people list")); });
+        [] { people::startBrowsePerson(); });
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->menuAction()->setStatusTip(QStringLiteral("Report data"));

@@ -9,7 +9,8 @@ namespace kelvora::reference {
 
 using namespace storage;
 
-void UpdateDoctors(ui::ThreadContext& context, QWidget* caller, ui::FormDone done) {
+void UpdateDoctors(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+                   ui::FormDone done) {
     static const ui::FormDeclaration declaration{
         QStringLiteral("UpdateDoctors"),
         QStringLiteral("Doctors"),
@@ -23,10 +24,10 @@ void UpdateDoctors(ui::ThreadContext& context, QWidget* caller, ui::FormDone don
             {DOC::SPECIALTY, QStringLiteral("Specialty:"), 20},
         },
     };
-    ui::FormWindow::run(context, declaration, caller, std::move(done));
+    ui::FormWindow::run(context, call, declaration, caller, std::move(done));
 }
 
-QWidget* BrowseDoctors(ui::ThreadContext& context, ui::FormDone closed) {
+QWidget* BrowseDoctors(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
     ui::ListDeclaration declaration{
         QStringLiteral("BrowseDoctors"),
         QStringLiteral("List Doctors "),
@@ -42,7 +43,7 @@ QWidget* BrowseDoctors(ui::ThreadContext& context, ui::FormDone closed) {
         true,
         &UpdateDoctors,
     };
-    return ui::ListWindow::open(context, std::move(declaration), std::move(closed));
+    return ui::ListWindow::open(context, std::move(declaration), mode, std::move(closed));
 }
 
 void startBrowseDoctors() {

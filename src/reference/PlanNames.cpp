@@ -9,7 +9,8 @@ namespace kelvora::reference {
 
 using namespace storage;
 
-void UpdatePlanName(ui::ThreadContext& context, QWidget* caller, ui::FormDone done) {
+void UpdatePlanName(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+                    ui::FormDone done) {
     static const ui::FormDeclaration declaration{
         QStringLiteral("UpdatePlanName"),
         QStringLiteral("Plan Name Form"),
@@ -22,10 +23,10 @@ void UpdatePlanName(ui::ThreadContext& context, QWidget* caller, ui::FormDone do
             {PLA::GROUP_ORPOLICYNUMBER, QStringLiteral("Group or Policy Number:"), 30},
         },
     };
-    ui::FormWindow::run(context, declaration, caller, std::move(done));
+    ui::FormWindow::run(context, call, declaration, caller, std::move(done));
 }
 
-QWidget* BrowsePlanName(ui::ThreadContext& context, ui::FormDone closed) {
+QWidget* BrowsePlanName(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
     ui::ListDeclaration declaration{
         QStringLiteral("BrowsePlanName"),
         QStringLiteral("List the Plan Name"),
@@ -38,7 +39,7 @@ QWidget* BrowsePlanName(ui::ThreadContext& context, ui::FormDone closed) {
         false,
         &UpdatePlanName,
     };
-    return ui::ListWindow::open(context, std::move(declaration), std::move(closed));
+    return ui::ListWindow::open(context, std::move(declaration), mode, std::move(closed));
 }
 
 void startBrowsePlanName() {

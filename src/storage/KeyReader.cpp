@@ -50,7 +50,13 @@ int compareValues(const QVariant& a, const QVariant& b) {
 KeyReader::KeyReader(TableManager& table, Key key)
     : m_table(table)
     , m_key(key)
-    , m_components(key.def().componentCount) {}
+    , m_components(key.isStoredOrder() ? 0 : key.def().componentCount) {}
+
+void KeyReader::setFilter(Key filterKey, const QVariant& value) {
+    m_filterKey = filterKey.isStoredOrder() ? -1 : filterKey.index;
+    m_filterValue = value;
+    restart();
+}
 
 void KeyReader::setToStart() {
     m_mode = Mode::Start;
@@ -92,24 +98,25 @@ QVariantList KeyReader::storedKey(qint64 position) const {
     DataFile* file = m_table.file();
     if (!file)
         return {};
-    Statement& st = m_table.statement(0x2000u + quint32(m_key.index)).statement;
+    Statement& st = m_table.statement(0x2000u + cacheTag()).statement;
     if (!st.isValid()) {
         const TableDef& t = m_table.def();
-        QByteArray sql = "SELECT ";
+        QByteArray sql = "SELECT pos";
         for (int c = 0; c < m_components; ++c)
-            sql += (c ? ", " : "") + schema::keyColumn(m_key.index, c);
-        sql += " FROM " + schema::quoted(t.tableName) + " WHERE pos = ?";
-        const QByteArray present = schema::keyPresent(t, m_key.index);
-        if (!present.isEmpty())
-            sql += " AND " + present;
+            sql += ", " + schema::keyColumn(m_key.index, c);
+        sql += " FROM " + schema::quoted(t.tableName) + " WHERE pos = ?" + conditions();
         st = Statement(file->db().handle(), sql);
     }
     st.reset();
     st.bind(1, position);
+    if (m_filterKey >= 0)
+        bindValue(st, 2, m_filterValue);
     QVariantList values;
     if (st.step() == SQLITE_ROW) {
         for (int c = 0; c < m_components; ++c)
-            values.append(st.value(c));
+            values.append(st.value(c + 1));
+        if (values.isEmpty())
+            values.append(QVariant()); // stored order: found, with no key values
     }
     st.reset();
     return values;
@@ -134,6 +141,8 @@ void KeyReader::setAtKey(const QVariantList& values, qint64 position) {
 
 QVariantList KeyReader::keyOf(const Record& record) const {
     QVariantList values;
+    if (m_key.isStoredOrder())
+        return values;
     for (const KeyComponent& c : m_key.def().parts())
         values.append(record.keyValue(c));
     return values;
@@ -270,14 +279,30 @@ bool KeyReader::fill(bool backward) {
     return !m_positions.empty();
 }
 
+// What every read adds to its WHERE: the key's presence condition and the
+// filter. The filter's value is bound after every other parameter but the limit.
+QByteArray KeyReader::conditions() const {
+    QByteArray sql;
+    if (!m_key.isStoredOrder()) {
+        const QByteArray present = schema::keyPresent(m_table.def(), m_key.index);
+        if (!present.isEmpty())
+            sql += " AND " + present;
+    }
+    if (m_filterKey >= 0)
+        sql += " AND " + schema::keyColumn(m_filterKey, 0) + " = ?";
+    return sql;
+}
+
+// Statements are cached per table manager: one per key, filter and shape.
+quint32 KeyReader::cacheTag() const {
+    return quint32(m_key.index + 1) * 0x100u + quint32(m_filterKey + 1) * 0x10000u;
+}
+
 QByteArray KeyReader::stageSql(bool backward, const Stage* stage) const {
     const TableDef& t = m_table.def();
-    const KeyDef& k = m_key.def();
     QByteArray sql = "SELECT pos, rec" + QByteArray(t.hasMemo() ? ", memo" : "") + " FROM " +
-                     schema::quoted(t.tableName) + " WHERE ";
-    const QByteArray present = schema::keyPresent(t, m_key.index);
-    sql += present.isEmpty() ? QByteArray("1") : present;
-    auto ascending = [&](int c) { return k.components[std::size_t(c)].descending == backward; };
+                     schema::quoted(t.tableName) + " WHERE 1" + conditions();
+    auto ascending = [&](int c) { return m_key.def().components[std::size_t(c)].descending == backward; };
     const int from = stage ? stage->level : 0;
     if (stage) {
         for (int c = 0; c < stage->level; ++c)
@@ -296,7 +321,7 @@ QByteArray KeyReader::stageSql(bool backward, const Stage* stage) const {
 
 bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
     const bool whole = stage.level < 0;
-    const quint32 cacheKey = 0x1000u + quint32(m_key.index) * 0x100u + (backward ? 0x80u : 0u) +
+    const quint32 cacheKey = 0x1000000u + cacheTag() + (backward ? 0x80u : 0u) +
                              quint32(whole ? 0 : stage.level + 1) * 2u +
                              (stage.inclusive ? 1u : 0u);
     Statement& st = m_table.statement(cacheKey).statement;
@@ -310,6 +335,8 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
     }
     st.reset();
     int index = 1;
+    if (m_filterKey >= 0)
+        bindValue(st, index++, m_filterValue);
     if (!whole) {
         for (int c = 0; c < stage.level; ++c)
             bindValue(st, index++, m_anchor[c]);
@@ -353,7 +380,7 @@ void KeyReader::unpackAnchor() const {
         return;
     const auto row = std::size_t(m_anchorRow);
     m_anchorRow = -1;
-    m_anchor = storedKey(m_positions[row]);
+    m_anchor = storedKey(m_positions[row]).mid(0, m_components);
     if (!m_anchor.isEmpty())
         return;
     Record record(m_table.def().id);

@@ -24,6 +24,12 @@ public:
 
     Key key() const { return m_key; }
 
+    // Reads only the records whose first component of `filterKey` equals
+    // `value` (normalized as that key compares it). When `filterKey` is the
+    // key being read, that is a range of the key, read by seeks; otherwise
+    // the other records are skipped as they are met.
+    void setFilter(Key filterKey, const QVariant& value);
+
     // next() reads the first record, previous() nothing.
     void setToStart();
     // previous() reads the last record, next() nothing.
@@ -67,12 +73,16 @@ private:
     void unpackAnchor() const;
     bool beyond(const QVariantList& key, qint64 position, const QVariantList& from, qint64 fromPosition,
                 bool backward) const;
+    QByteArray conditions() const;
+    quint32 cacheTag() const;
     void restart();
 
     static constexpr int FirstPage = 16;
 
     TableManager& m_table;
     Key m_key;
+    int m_filterKey = -1;
+    QVariant m_filterValue;
     int m_components;
     Mode m_mode = Mode::Start;
     // Key values of the anchor (all or leading components). When the anchor

@@ -11,13 +11,13 @@
 namespace kelvora::storage {
 
 enum class FieldType : std::uint8_t {
-    Text,      // blank-padded UTF-8, width in bytes
-    CString,   // zero-terminated text, at most width - 1 bytes
-    Short,     // signed 16-bit little-endian
-    Real,      // IEEE double, little-endian
-    Decimal,   // packed BCD, 7 digits, 2 after the point
-    Date,      // day, month, year (16-bit)
-    Time,      // hundredths, seconds, minutes, hours
+    Text,    // blank-padded UTF-8, width in bytes
+    CString, // zero-terminated text, at most width - 1 bytes
+    Short,   // signed 16-bit little-endian
+    Real,    // IEEE double, little-endian
+    Decimal, // packed BCD, 7 digits, 2 after the point
+    Date,    // day, month, year (16-bit)
+    Time,    // hundredths, seconds, minutes, hours
 };
 
 enum class TableId : std::uint8_t {
@@ -54,7 +54,9 @@ struct KeyDef {
     bool optional = true;
     bool autoNumber = false;
 
-    std::span<const KeyComponent> parts() const { return {components.data(), std::size_t(componentCount)}; }
+    std::span<const KeyComponent> parts() const {
+        return {components.data(), std::size_t(componentCount)};
+    }
 };
 
 struct TableDef {
@@ -91,7 +93,10 @@ struct Field {
 
 struct Key {
     TableId tableId;
-    int index;
+    int index; // -1: no key, the records in stored (position) order
+    // The records in the order they were stored, as a list "with no key" reads them.
+    static constexpr Key storedOrder(TableId t) { return {t, -1}; }
+    bool isStoredOrder() const { return index < 0; }
     const TableDef& table() const { return storage::table(tableId); }
     const KeyDef& def() const { return table().key(index); }
     std::string_view name() const { return def().name; }

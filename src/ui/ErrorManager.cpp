@@ -189,6 +189,18 @@ Answer ErrorManager::show(ErrorStatus& status, int number, const storage::Messag
     return answer;
 }
 
+Answer ErrorManager::ask(const ShownMessage& message) {
+    std::shared_ptr<MessagePresenter> presenter;
+    {
+        QMutexLocker lock(&m_mutex);
+        presenter = m_presenter;
+    }
+    const Answer answer = presenter ? presenter->present(message) : message.defaultButton;
+    return message.buttons.contains(answer)
+               ? answer
+               : message.buttons.value(message.buttons.size() - 1, Answer::Ok);
+}
+
 void ErrorManager::setProcedure(ErrorStatus& status, const QString& procedure) {
     status.procedure = procedure;
 }

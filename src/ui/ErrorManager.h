@@ -47,6 +47,8 @@ public:
 
     // Yes, No or Cancel for a question, Ok otherwise.
     Answer show(ErrorStatus& status, int number, const storage::MessageValues& values = {});
+    // A window's own question, composed by the window (never fatal).
+    Answer ask(const ShownMessage& message);
 
     static void setProcedure(ErrorStatus& status, const QString& procedure);
     static void clearProcedure(ErrorStatus& status);

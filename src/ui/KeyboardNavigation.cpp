@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
@@ -116,6 +118,15 @@ bool KeyboardNavigation::moveFocus(QWidget* from, bool forward) {
     return false;
 }
 
+// A control on a sheet tab that is not shown cannot take the focus: its tab
+// is shown first.
+void KeyboardNavigation::reveal(QWidget* control) {
+    for (QWidget* w = control; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(w);
+}
+
 bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -128,6 +139,7 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Tab && isPlainKey(key)) {
         for (const auto& pair : m_tabPairs)
             if (pair.first == control && pair.second && pair.second->isEnabled()) {
+                reveal(pair.second);
                 controlOf(pair.second)->setFocus(Qt::TabFocusReason);
                 return true;
             }
@@ -136,6 +148,7 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Backtab) {
         for (const auto& pair : m_tabPairs)
             if (pair.second == control && pair.first && pair.first->isEnabled()) {
+                reveal(pair.first);
                 controlOf(pair.first)->setFocus(Qt::BacktabFocusReason);
                 return true;
             }

@@ -37,6 +37,8 @@ public:
     // Moves the focus to the next (or previous) control of the window, as
     // Tab (or Shift+Tab) would.
     static bool moveFocus(QWidget* from, bool forward);
+    // Shows the sheet tab that holds the control.
+    static void reveal(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

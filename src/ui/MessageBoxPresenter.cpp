@@ -40,8 +40,9 @@ std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const ShownMessage& me
     QMessageBox::StandardButtons buttons;
     for (Answer answer : message.buttons)
         buttons |= toButton(answer);
-    auto box = std::make_unique<QMessageBox>(iconFor(message.level), message.title, message.text,
-                                             buttons, parent);
+    auto box = std::make_unique<QMessageBox>(message.warning ? QMessageBox::Warning
+                                                             : iconFor(message.level),
+                                             message.title, message.text, buttons, parent);
     // Error texts carry file names and driver text; never read them as markup.
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(toButton(message.defaultButton));

@@ -19,6 +19,7 @@ struct ShownMessage {
     QString text;
     QList<Answer> buttons;
     Answer defaultButton = Answer::Ok;
+    bool warning = false; // a question shown with the warning sign
 };
 
 class MessagePresenter {

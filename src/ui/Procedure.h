@@ -18,13 +18,32 @@ class QWidget;
 namespace kelvora::ui {
 
 class ThreadContext;
+enum class Request : quint8;
 enum class Response : quint8;
 
-// A form procedure: runs on its caller's context with the request in the
-// context's global request, window-modal to `caller`, and hands its response
-// to `done` when it ends (no nested event loop).
+} // namespace kelvora::ui
+namespace kelvora::storage {
+class Record;
+}
+namespace kelvora::ui {
+
+// What a caller asks of a form: the request, and for an insert what to put
+// into the new record once it is primed (a typed name the caller knows).
+struct FormCall {
+    FormCall(Request r,
+             std::function<void(storage::Record&)> p = {}) // NOLINT: a bare request is a call
+        : request(r)
+        , primer(std::move(p)) {}
+    Request request;
+    std::function<void(storage::Record&)> primer;
+};
+
+// A form procedure: runs on its caller's context, window-modal to `caller`,
+// and hands its response to `done` when it ends (no nested event loop). The
+// request is the argument; the answer comes only through `done`.
 using FormDone = std::function<void(Response)>;
-using FormProcedure = std::function<void(ThreadContext& context, QWidget* caller, FormDone done)>;
+using FormProcedure = std::function<void(ThreadContext& context, const FormCall& call,
+                                         QWidget* caller, FormDone done)>;
 
 class WindowHost final {
 public:

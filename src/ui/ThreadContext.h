@@ -41,6 +41,8 @@ public:
     ErrorManager& errors() { return m_errors; }
     // Shows a message with this context's status.
     Answer show(int number, const storage::MessageValues& values = {});
+    // A window's own question.
+    Answer ask(const ShownMessage& message) { return m_errors.ask(message); }
 
     storage::TableSet& tables() { return *m_tables; }
     storage::Record& buffer(storage::TableId t) { return m_tables->buffer(t); }

@@ -320,7 +320,9 @@ private slots:
             QCOMPARE(dynamic_cast<test::RecordingShell*>(ui::AppState::instance()->shell())->started.value(0).program,
                      QStringLiteral("medjournal"));
             frame.action(QStringLiteral("&People"), QStringLiteral("Add Update or Change People"))->trigger();
-            QVERIFY(frame.statusBar()->currentMessage().contains(QStringLiteral("not available")));
+            QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 4);
+            QCOMPARE(frame.mdiArea()->subWindowList().last()->widget()->windowTitle(),
+                     QStringLiteral("List People"));
         });
         QCOMPARE(helpShown, (QStringList{QStringLiteral("Tamberly Series"), QStringLiteral("<contents>")}));
         QCOMPARE(started, 0); // read before the companion program was started

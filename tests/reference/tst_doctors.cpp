@@ -43,7 +43,9 @@ ui::FormWindow* openForm() {
     return nullptr;
 }
 
-QLineEdit* edit(QWidget* form, const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* edit(QWidget* form, const char* name) {
+    return form->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 
 } // namespace
 
@@ -64,14 +66,14 @@ class DoctorsTest : public QObject {
         for (const QString& n : names) {
             tm.prime();
             other.buffer(TableId::Doctors).setText(storage::DOC::DOCTORSNAME, n);
-            other.buffer(TableId::Doctors).setText(storage::DOC::PHONENUMBER, QStringLiteral("555-") + n.left(3));
+            other.buffer(TableId::Doctors)
+                .setText(storage::DOC::PHONENUMBER, QStringLiteral("555-") + n.left(3));
             QCOMPARE(tm.insert(), storage::WriteResult::Done);
         }
     }
 
     ui::ListWindow* openList(Request request = Request::None) {
-        m_context->request = request;
-        m_list = qobject_cast<ui::ListWindow*>(reference::BrowseDoctors(*m_context));
+        m_list = qobject_cast<ui::ListWindow*>(reference::BrowseDoctors(*m_context, request));
         if (m_list) {
             ui::WindowHost::show(m_list);
             m_list->activateWindow();
@@ -99,15 +101,19 @@ class DoctorsTest : public QObject {
         sqlite3_prepare_v2(db, "SELECT rec FROM doctors ORDER BY pos", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
             storage::Record r(TableId::Doctors);
-            r.setBytes(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0)));
-            out << r.text(storage::DOC::DOCTORSNAME) + QLatin1Char('|') + r.text(storage::DOC::PHONENUMBER) +
-                       QLatin1Char('|') + r.text(storage::DOC::SPECIALTY);
+            r.setBytes(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                                  sqlite3_column_bytes(st, 0)));
+            out << r.text(storage::DOC::DOCTORSNAME) + QLatin1Char('|') +
+                       r.text(storage::DOC::PHONENUMBER) + QLatin1Char('|') +
+                       r.text(storage::DOC::SPECIALTY);
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
         return out;
     }
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(view(), Qt::Key(k), mods); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(view(), Qt::Key(k), mods);
+    }
 
 private slots:
     void init() {
@@ -146,8 +152,9 @@ private slots:
         QVERIFY(!openForm());
         QVERIFY(m_presenter->shown.isEmpty());
         QCOMPARE(m_list->popupEntries(),
-                 (QStringList{QStringLiteral("&Insert"), QStringLiteral("-&Change"), QStringLiteral("-&Delete"),
-                              QStringLiteral("-&View"), QStringLiteral("List Formats")}));
+                 (QStringList{QStringLiteral("&Insert"), QStringLiteral("-&Change"),
+                              QStringLiteral("-&Delete"), QStringLiteral("-&View"),
+                              QStringLiteral("List Formats")}));
         key(Qt::Key_Insert);
         ui::FormWindow* form = openForm();
         QVERIFY(form);
@@ -158,19 +165,24 @@ private slots:
     void insertThenTheNewDoctorIsHighlighted() {
         addDoctors({QStringLiteral("Adams"), QStringLiteral("Young")});
         QVERIFY(openList());
+        std::optional<Response> answer;
+        connect(m_list->control(), &ui::ListControl::formDone, this,
+                [&](Request, Response r) { answer = r; });
         key(Qt::Key_Insert);
         ui::FormWindow* form = openForm();
         QVERIFY(form);
         QTest::keyClicks(edit(form, "doctorsNameEdit"), QStringLiteral("Mills"));
         QTest::keyClicks(edit(form, "phoneNumberEdit"), QStringLiteral("call after 5pm please"));
         QTest::keyClicks(edit(form, "specialtyEdit"), QStringLiteral("Dentist"));
-        QCOMPARE(edit(form, "phoneNumberEdit")->text(), QStringLiteral("call after 5pm")); // 14 characters
+        QCOMPARE(edit(form, "phoneNumberEdit")->text(),
+                 QStringLiteral("call after 5pm")); // 14 characters
         form->pressOk();
         QVERIFY(!openForm());
         QCOMPARE(highlighted(), QStringLiteral("Mills"));
-        QCOMPARE(rows(), (QStringList{QStringLiteral("Adams"), QStringLiteral("Mills"), QStringLiteral("Young")}));
+        QCOMPARE(rows(), (QStringList{QStringLiteral("Adams"), QStringLiteral("Mills"),
+                                      QStringLiteral("Young")}));
         QVERIFY(stored().contains(QStringLiteral("Mills|call after 5pm|Dentist")));
-        QCOMPARE(m_context->response, Response::Completed);
+        QCOMPARE(answer, Response::Completed);
         QVERIFY(m_list->isEnabled() && m_list->window()->isEnabled());
     }
 
@@ -191,7 +203,8 @@ private slots:
         edit(form, "doctorsNameEdit")->setText(QStringLiteral("Zimmer"));
         form->pressOk();
         QCOMPARE(highlighted(), QStringLiteral("Zimmer"));
-        QCOMPARE(rows(), (QStringList{QStringLiteral("Adams"), QStringLiteral("Cole"), QStringLiteral("Zimmer")}));
+        QCOMPARE(rows(), (QStringList{QStringLiteral("Adams"), QStringLiteral("Cole"),
+                                      QStringLiteral("Zimmer")}));
         QTRY_VERIFY(view()->hasFocus());
     }
 
@@ -236,7 +249,8 @@ private slots:
         QVERIFY(form);
         {
             ui::ThreadContext other(m_state->errors());
-            other.buffer(TableId::Doctors).setText(storage::DOC::DOCTORSNAME, QStringLiteral("Adams"));
+            other.buffer(TableId::Doctors)
+                .setText(storage::DOC::DOCTORSNAME, QStringLiteral("Adams"));
             QVERIFY(other.table(TableId::Doctors).open());
             QVERIFY(other.table(TableId::Doctors).fetch(storage::DOC::ByName));
             other.buffer(TableId::Doctors).setText(storage::DOC::SPECIALTY, QStringLiteral("Other"));
@@ -252,6 +266,9 @@ private slots:
     void cancelAsksOnlyWhenSomethingChanged() {
         addDoctors({QStringLiteral("Adams")});
         QVERIFY(openList());
+        std::optional<Response> answer;
+        connect(m_list->control(), &ui::ListControl::formDone, this,
+                [&](Request, Response r) { answer = r; });
         key(Qt::Key_Return, Qt::ControlModifier);
         ui::FormWindow* form = openForm();
         form->pressCancel();
@@ -270,7 +287,7 @@ private slots:
         m_presenter->answerNext(Answer::Yes);
         form->pressCancel();
         QVERIFY(!openForm());
-        QCOMPARE(m_context->response, Response::Cancelled);
+        QCOMPARE(answer, Response::Cancelled);
         QCOMPARE(stored(), QStringList{QStringLiteral("Adams|555-Ada|")});
     }
 
@@ -340,7 +357,8 @@ private slots:
         key(Qt::Key_Delete);
         QVERIFY(!openForm()); // no window for a delete
         QCOMPARE(m_presenter->numbers(), QList<int>{11});
-        QCOMPARE(m_presenter->last().text, QStringLiteral("Are you sure you want to delete the highlighted record?"));
+        QCOMPARE(m_presenter->last().text,
+                 QStringLiteral("Are you sure you want to delete the highlighted record?"));
         if (yes) {
             QCOMPARE(rows(), (QStringList{QStringLiteral("Adams"), QStringLiteral("Cole")}));
             QCOMPARE(highlighted(), QStringLiteral("Cole"));
@@ -359,7 +377,8 @@ private slots:
         ui::FormWindow* form = openForm();
         {
             ui::ThreadContext other(m_state->errors());
-            other.buffer(TableId::Doctors).setText(storage::DOC::DOCTORSNAME, QStringLiteral("Adams"));
+            other.buffer(TableId::Doctors)
+                .setText(storage::DOC::DOCTORSNAME, QStringLiteral("Adams"));
             QVERIFY(other.table(TableId::Doctors).open());
             QVERIFY(other.table(TableId::Doctors).fetch(storage::DOC::ByName));
             other.buffer(TableId::Doctors).setText(storage::DOC::PHONENUMBER, QStringLiteral("555-9999"));
@@ -369,13 +388,15 @@ private slots:
         edit(form, "specialtyEdit")->setText(QStringLiteral("Cardiology"));
         form->pressOk();
         QCOMPARE(m_presenter->numbers(), QList<int>{7});
-        QCOMPARE(m_presenter->last().text, QStringLiteral("This record was changed by another station."));
+        QCOMPARE(m_presenter->last().text,
+                 QStringLiteral("This record was changed by another station."));
         QVERIFY(openForm());
         QCOMPARE(edit(form, "phoneNumberEdit")->text(), QStringLiteral("555-9999"));
         QCOMPARE(edit(form, "specialtyEdit")->text(), QString());
         QTest::keyClick(edit(form, "specialtyEdit"), Qt::Key_H, Qt::ControlModifier);
         QCOMPARE(edit(form, "specialtyEdit")->text(), QStringLiteral("Cardiology"));
-        QCOMPARE(edit(form, "phoneNumberEdit")->text(), QStringLiteral("555-9999")); // only that field
+        QCOMPARE(edit(form, "phoneNumberEdit")->text(),
+                 QStringLiteral("555-9999")); // only that field
         form->pressOk();
         QCOMPARE(stored(), QStringList{QStringLiteral("Adams|555-9999|Cardiology")});
     }
@@ -398,8 +419,8 @@ private slots:
     }
 
     void typingALetterFindsTheFirstNameWithIt() {
-        addDoctors({QStringLiteral("adams"), QStringLiteral("stone"), QStringLiteral("Baker"), QStringLiteral("Smith"),
-                    QStringLiteral("Young")});
+        addDoctors({QStringLiteral("adams"), QStringLiteral("stone"), QStringLiteral("Baker"),
+                    QStringLiteral("Smith"), QStringLiteral("Young")});
         QVERIFY(openList());
         QTest::keyClicks(view(), QStringLiteral("s"));
         QCOMPARE(highlighted(), QStringLiteral("Smith"));
@@ -447,8 +468,10 @@ private slots:
         QVERIFY(openList(Request::View));
         for (const char* b : {"insertButton", "changeButton", "deleteButton"})
             QVERIFY2(!m_list->button(b)->isEnabled(), b);
-        QCOMPARE(m_list->popupEntries(), (QStringList{QStringLiteral("&View"), QStringLiteral("List Formats")}));
-        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(view()->model()->index(0, 0)).center());
+        QCOMPARE(m_list->popupEntries(),
+                 (QStringList{QStringLiteral("&View"), QStringLiteral("List Formats")}));
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {},
+                           view()->visualRect(view()->model()->index(0, 0)).center());
         key(Qt::Key_Return, Qt::ShiftModifier);
         key(Qt::Key_Insert);
         QVERIFY(!openForm());
@@ -463,11 +486,12 @@ private slots:
         QFETCH(bool, select);
         addDoctors({QStringLiteral("Adams"), QStringLiteral("Baker")});
         std::optional<Response> answer;
-        m_context->request = Request::Select;
-        m_list = qobject_cast<ui::ListWindow*>(reference::BrowseDoctors(*m_context, [&](Response r) { answer = r; }));
+        m_list = qobject_cast<ui::ListWindow*>(
+            reference::BrowseDoctors(*m_context, Request::Select, [&](Response r) { answer = r; }));
         ui::WindowHost::show(m_list);
         QPushButton* selectButton = m_list->button("selectButton");
-        QVERIFY(selectButton->isVisible() && selectButton->isEnabled() && selectButton->isDefault());
+        QVERIFY(selectButton->isVisible() && selectButton->isEnabled() &&
+                selectButton->isDefault());
         key(Qt::Key_Down);
         if (select)
             selectButton->click();
@@ -475,7 +499,8 @@ private slots:
             m_list->button("closeButton")->click();
         QCOMPARE(answer, select ? Response::Completed : Response::Cancelled);
         if (select)
-            QCOMPARE(m_context->buffer(TableId::Doctors).text(storage::DOC::DOCTORSNAME), QStringLiteral("Baker"));
+            QCOMPARE(m_context->buffer(TableId::Doctors).text(storage::DOC::DOCTORSNAME),
+                     QStringLiteral("Baker"));
     }
 
     void windowsCannotShrinkBelowTheirOpeningSize() {
@@ -576,7 +601,8 @@ private slots:
         m_list->button("helpButton")->click();
         key(Qt::Key_Insert);
         openForm()->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
-        QCOMPARE(recorded->shown, (QStringList{QStringLiteral("list doctors"), QStringLiteral("update doctors")}));
+        QCOMPARE(recorded->shown,
+                 (QStringList{QStringLiteral("list doctors"), QStringLiteral("update doctors")}));
     }
 
     // Each list started from a menu gets a context of its own, which ends
@@ -599,7 +625,8 @@ private slots:
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_context.reset(); // the test's own context holds the file open too
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("support.db-wal")))); // every connection closed
+        QVERIFY(!QFile::exists(
+            m_dir->filePath(QStringLiteral("support.db-wal")))); // every connection closed
         m_context = std::make_unique<ui::ThreadContext>(m_state->errors());
     }
 
@@ -607,7 +634,8 @@ private slots:
         ui::ThreadContext other(m_state->errors());
         QVERIFY(other.table(TableId::PlanName).open());
         other.table(TableId::PlanName).prime();
-        other.buffer(TableId::PlanName).setText(storage::PLA::PLANNAME, QStringLiteral("Blue Mountain Health Cooperative"));
+        other.buffer(TableId::PlanName)
+            .setText(storage::PLA::PLANNAME, QStringLiteral("Blue Mountain Health Cooperative"));
         QCOMPARE(other.table(TableId::PlanName).insert(), storage::WriteResult::Done);
         auto* list = qobject_cast<ui::ListWindow*>(reference::BrowsePlanName(*m_context));
         QVERIFY(list);
@@ -615,11 +643,13 @@ private slots:
         QCOMPARE(list->windowTitle(), QStringLiteral("List the Plan Name"));
         QCOMPARE(list->findChild<QTabBar*>()->tabText(0), QStringLiteral("&1) By Name"));
         QVERIFY(!list->button("selectButton")->isVisible());
-        QCOMPARE(list->list()->view()->model()->index(0, 0).data().toString(), QStringLiteral("Blue Mountain Health"));
+        QCOMPARE(list->list()->view()->model()->index(0, 0).data().toString(),
+                 QStringLiteral("Blue Mountain Health"));
         list->changeRecord();
         ui::FormWindow* form = openForm();
         QVERIFY(form);
-        QCOMPARE(edit(form, "planNameEdit")->text(), QStringLiteral("Blue Mountain Health Cooperative"));
+        QCOMPARE(edit(form, "planNameEdit")->text(),
+                 QStringLiteral("Blue Mountain Health Cooperative"));
         form->pressCancel();
         delete list;
     }

@@ -105,6 +105,60 @@ class TableManagerTest : public QObject {
     }
 
 private slots:
+    // A filter on the person link keeps a person's readings, in any order:
+    // a range of the key by person, the other records skipped in the others.
+    void aFilterReadsOnlyOnePersonsReadings_data() {
+        QTest::addColumn<int>("order"); // -1: stored order
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QStringList>("expected"); // comments, in order
+        QTest::newRow("by person") << 0 << QStringLiteral("ann")
+                                   << QStringList{QStringLiteral("3 9:0"), QStringLiteral("1 8:0"),
+                                                  QStringLiteral("2 7:0")};
+        QTest::newRow("by date") << 1 << QStringLiteral("Ann")
+                                 << QStringList{QStringLiteral("3 9:0"), QStringLiteral("2 7:0"),
+                                                QStringLiteral("1 8:0")};
+        QTest::newRow("stored order")
+            << -1 << QStringLiteral("ANN")
+            << QStringList{QStringLiteral("3 9:0"), QStringLiteral("1 8:0"),
+                           QStringLiteral("2 7:0")};
+        QTest::newRow("blank name, stored order")
+            << -1 << QString() << QStringList{QStringLiteral("5 6:0")};
+        QTest::newRow("nobody") << 0 << QStringLiteral("Zed") << QStringList{};
+    }
+    void aFilterReadsOnlyOnePersonsReadings() {
+        QFETCH(int, order);
+        QFETCH(QString, person);
+        QFETCH(QStringList, expected);
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet set(reporter);
+        QVERIFY(set.relation(TableId::Glucose).open());
+        for (const Reading& r :
+             {Reading{3, 9, 0, "Ann"}, Reading{4, 9, 0, "Bob"}, Reading{1, 8, 0, "ann"},
+              Reading{5, 6, 0, ""}, Reading{2, 7, 0, "Ann"}, Reading{6, 7, 0, "Annabel"}})
+            addReading(set, TableId::Glucose, r);
+        TableManager& tm = set.table(TableId::Glucose);
+        const Key key =
+            order < 0 ? Key::storedOrder(TableId::Glucose) : Key{TableId::Glucose, order};
+        KeyReader reader(tm, key);
+        Record probe(TableId::Glucose);
+        probe.setText(GLU::PERSONNAME, person);
+        reader.setFilter(GLU::byperson, probe.keyValue(GLU::byperson.def().components[0]));
+        QStringList forward;
+        reader.setToStart();
+        while (reader.next())
+            forward << tm.buffer().text(GLU::COMMENT);
+        QCOMPARE(forward, expected);
+        QStringList backward;
+        reader.setToEnd();
+        while (reader.previous())
+            backward.prepend(tm.buffer().text(GLU::COMMENT));
+        QCOMPARE(backward, expected);
+        // Bob's reading (position 2) is not in the filtered list.
+        QVERIFY(!reader.setAtPosition(2));
+        QVERIFY(reporter.numbers().isEmpty());
+    }
+
     void tablesAreCreatedInsideTheirFileOnFirstOpen() {
         TempWorkDir dir;
         RecordingReporter reporter;

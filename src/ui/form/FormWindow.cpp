@@ -8,6 +8,7 @@
 #include "platform/Help.h"
 #include "storage/TableManager.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,25 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace kelvora::ui {
 namespace {
-
-// Refuses input whose UTF-8 form would not fit the field's bytes.
-class ByteLimitValidator final : public QValidator {
-public:
-    ByteLimitValidator(int maxBytes, QObject* parent)
-        : QValidator(parent)
-        , m_maxBytes(maxBytes) {}
-    State validate(QString& input, int&) const override {
-        return input.toUtf8().size() <= m_maxBytes ? Acceptable : Invalid;
-    }
-
-private:
-    int m_maxBytes;
-};
 
 QString captionFor(Request request) {
     switch (request) {
@@ -47,39 +33,48 @@ QString captionFor(Request request) {
     }
 }
 
+// A declared form: one page of prompts and text entries.
+class DeclaredContent final : public FormContent {
+public:
+    explicit DeclaredContent(FormDeclaration declaration)
+        : m_declaration(std::move(declaration)) {}
+    void build(FormWindow& form) override {
+        auto* page = new QWidget(form.sheet());
+        auto* layout = new QFormLayout(page);
+        layout->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        layout->setContentsMargins(dialogUnitsAcross(6), dialogUnitsDown(6), dialogUnitsAcross(6),
+                                   dialogUnitsDown(6));
+        for (const FormField& f : m_declaration.fields) {
+            QWidget* control = form.bind(bindText(f.field, f.maxChars, f.prompt, page));
+            auto* label = new QLabel(f.prompt, page);
+            label->setBuddy(control);
+            layout->addRow(label, control);
+        }
+        form.sheet()->addTab(page, m_declaration.tabCaption);
+    }
+
+private:
+    FormDeclaration m_declaration;
+};
 
 } // namespace
 
-FieldBinding bindLineEdit(storage::Field field, int maxChars, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    QString name = QString::fromUtf8(field.label().data(), qsizetype(field.label().size()));
-    name = name.mid(name.indexOf(QLatin1Char(':')) + 1);
-    name[0] = name[0].toLower();
-    edit->setObjectName(name + QStringLiteral("Edit"));
-    edit->setMaxLength(maxChars);
-    edit->setValidator(new ByteLimitValidator(field.def().width, edit));
-    // Accented letters take more bytes than plain ones, so a full entry may
-    // hold fewer characters than its prompt promises: say why a key did nothing.
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-        if (edit->text().size() < edit->maxLength())
-            showStatusNote(edit, QStringLiteral("No room for that character: this entry is full."));
-    });
-    FieldBinding b;
-    b.field = field;
-    b.control = edit;
-    b.load = [edit, field](const storage::Record& r) { edit->setText(r.text(field)); };
-    b.store = [edit, field](storage::Record& r) { r.setText(field, edit->text()); };
-    b.setReadOnly = [edit](bool on) { edit->setReadOnly(on); };
-    return b;
+void FormWindow::run(ThreadContext& context, const FormCall& call,
+                     const FormDeclaration& declaration, QWidget* caller, FormDone done) {
+    const FormSetup setup{declaration.procedure, declaration.caption, declaration.sizeDu,
+                          declaration.helpTopic, declaration.table};
+    run(context, call, setup, std::make_unique<DeclaredContent>(declaration), caller,
+        std::move(done));
 }
 
-void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration, QWidget* caller, FormDone done) {
-    ProcedureName procedure(context.errorStatus(), declaration.procedure);
-    Request request = context.takeRequest();
-    storage::RelationManager& relation = context.relation(declaration.table);
+void FormWindow::run(ThreadContext& context, const FormCall& call, const FormSetup& setup,
+                     std::unique_ptr<FormContent> content, QWidget* caller, FormDone done) {
+    ProcedureName procedure(context.errorStatus(), setup.procedure);
+    Request request = call.request;
+    storage::RelationManager& relation = context.relation(setup.table);
     auto end = [&](Response response) {
         procedure.restore();
-        context.response = response;
         if (done)
             done(response);
     };
@@ -89,7 +84,7 @@ void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration,
     if (request == Request::Delete) {
         // Asked before any window would open; the form never shows. The
         // record to delete is the one read now, whatever is read meanwhile.
-        const storage::RowSnapshot read = context.table(declaration.table).snapshot();
+        const storage::RowSnapshot read = context.table(setup.table).snapshot();
         Response response = Response::Cancelled;
         if (context.show(storage::msg::ConfirmDelete) == Answer::Yes) {
             for (;;) {
@@ -110,101 +105,158 @@ void FormWindow::run(ThreadContext& context, const FormDeclaration& declaration,
         relation.close();
         return end(response);
     }
-    if (request == Request::Insert)
-        context.table(declaration.table).prime();
-    else if (request != Request::Change)
+    if (request == Request::Insert) {
+        context.table(setup.table).prime();
+        content->prime(context.buffer(setup.table));
+        if (call.primer)
+            call.primer(context.buffer(setup.table));
+    } else if (request != Request::Change) {
         request = Request::View; // nothing else can be asked of a form: show, never write
+    }
 
-    auto* window = new FormWindow(context, declaration, request, caller, std::move(done),
-                                  std::move(procedure));
+    auto* window = new FormWindow(context, setup, std::move(content), request, caller,
+                                  std::move(done), std::move(procedure));
     WindowHost::showCentred(window, caller);
     window->focusFirst();
+    window->m_content->opened(*window);
 }
 
-FormWindow::FormWindow(ThreadContext& context, const FormDeclaration& declaration, Request request,
-                       QWidget* caller, FormDone done, ProcedureName procedure)
+FormWindow::FormWindow(ThreadContext& context, const FormSetup& setup,
+                       std::unique_ptr<FormContent> content, Request request, QWidget* caller,
+                       FormDone done, ProcedureName procedure)
     : m_context(context)
-    , m_declaration(declaration)
+    , m_setup(setup)
+    , m_content(std::move(content))
     , m_request(request)
     , m_caller(caller)
     , m_done(std::move(done))
     , m_procedure(std::move(procedure))
-    , m_read(context.table(declaration.table).snapshot()) {
+    // A new record is not stored yet; any other is the one just read.
+    , m_read(request == Request::Insert ? storage::RowSnapshot{0, context.buffer(setup.table)}
+                                        : context.table(setup.table).snapshot())
+    , m_record(m_read.record) {
     if (m_caller)
         m_callerFrame = WindowHost::holdCaller(this, m_caller);
     build();
 }
 
+QWidget* FormWindow::bind(const FieldBinding& binding) {
+    m_bindings.append(binding);
+    return binding.control;
+}
+
 void FormWindow::build() {
-    setObjectName(m_declaration.procedure);
+    setObjectName(m_setup.procedure);
     setWindowTitle(captionFor(m_request));
     setFont(dialogFont());
 
-    auto* sheet = new QTabWidget(this);
-    sheet->setObjectName(QStringLiteral("sheetTabWidget"));
-    auto* page = new QWidget(sheet);
-    auto* form = new QFormLayout(page);
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setContentsMargins(dialogUnitsAcross(6), dialogUnitsDown(6), dialogUnitsAcross(6), dialogUnitsDown(6));
-    for (const FormField& f : m_declaration.fields) {
-        FieldBinding b = bindLineEdit(f.field, f.maxChars, page);
-        auto* label = new QLabel(f.prompt, page);
-        label->setBuddy(b.control);
-        b.control->setAccessibleName(QString(f.prompt).remove(QLatin1Char(':')));
-        form->addRow(label, b.control);
-        m_bindings.append(b);
-    }
-    sheet->addTab(page, m_declaration.tabCaption);
+    m_sheet = new QTabWidget(this);
+    m_sheet->setObjectName(QStringLiteral("sheetTabWidget"));
+    m_content->build(*this);
 
-    m_ok = makeButton(this, QStringLiteral("&OK"), QStringLiteral("Accept data and close the window"), "okButton");
-    m_cancel = makeButton(this, QStringLiteral("&Cancel"), QStringLiteral("Cancel operation"), "cancelButton");
-    QPushButton* help = makeButton(this, QStringLiteral("&Help"), QStringLiteral("See Help Window"), "helpButton");
+    m_ok = makeButton(this, QStringLiteral("&OK"),
+                      QStringLiteral("Accept data and close the window"), "okButton");
+    m_cancel = makeButton(this, QStringLiteral("&Cancel"), QStringLiteral("Cancel operation"),
+                          "cancelButton");
+    QPushButton* help =
+        makeButton(this, QStringLiteral("&Help"), QStringLiteral("See Help Window"), "helpButton");
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &FormWindow::pressOk);
     connect(m_cancel, &QPushButton::clicked, this, &FormWindow::pressCancel);
     connect(help, &QPushButton::clicked, this, [this] {
         if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
-            h->showTopic(m_declaration.helpTopic);
+            h->showTopic(m_setup.helpTopic);
     });
 
     auto* buttons = new QHBoxLayout;
+    if (QWidget* left = m_content->leftOfButtons(*this))
+        buttons->addWidget(left);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     buttons->addWidget(help);
+    if (QWidget* right = m_content->rightOfButtons(*this))
+        buttons->addWidget(right);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(dialogUnitsAcross(4), dialogUnitsDown(4), dialogUnitsAcross(4), dialogUnitsDown(4));
-    layout->addWidget(sheet, 1);
+    layout->setContentsMargins(dialogUnitsAcross(4), dialogUnitsDown(4), dialogUnitsAcross(4),
+                               dialogUnitsDown(4));
+    layout->addWidget(m_sheet, 1);
     layout->addLayout(buttons);
 
-    loadControls();
+    redisplay();
     for (const FieldBinding& b : m_bindings) {
-        b.setReadOnly(m_request == Request::View);
-        b.control->installEventFilter(this); // Ctrl+H
+        if (m_request == Request::View && b.lockForView)
+            b.lockForView();
+        if (b.history)
+            for (QWidget* c : b.historyControls)
+                c->installEventFilter(this); // Ctrl+H
     }
+    // A control that takes the focus (Tab, a tab pair, a refused field)
+    // shows its page.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            showPageOf(now);
+    });
 
-    const QSize size = dialogUnitsToPixels(m_declaration.sizeDu.width(), m_declaration.sizeDu.height());
+    const QSize size = dialogUnitsToPixels(m_setup.sizeDu.width(), m_setup.sizeDu.height());
     resize(size.expandedTo(layout->sizeHint()));
     setMinimumSize(this->size());
     installStatusTexts(this);
     KeyboardNavigation::install(this);
 }
 
-void FormWindow::loadControls() {
+void FormWindow::showPageOf(QWidget* control) {
+    for (int i = 0; i < m_sheet->count(); ++i)
+        if (m_sheet->widget(i)->isAncestorOf(control)) {
+            if (m_sheet->currentIndex() != i)
+                m_sheet->setCurrentIndex(i);
+            return;
+        }
+}
+
+void FormWindow::redisplay() {
     for (const FieldBinding& b : m_bindings)
-        b.load(m_read.record);
+        b.load(m_record);
+}
+
+void FormWindow::copyToBuffer() {
+    m_record = entered();
 }
 
 storage::Record FormWindow::entered() const {
-    storage::Record r = m_read.record;
+    storage::Record r = m_record;
     for (const FieldBinding& b : m_bindings)
         b.store(r);
     return r;
 }
 
+void FormWindow::callForm(const FormProcedure& procedure, const FormCall& call, FormDone done) {
+    if (m_request == Request::View || m_childOpen || !procedure) {
+        if (done)
+            done(Response::Cancelled);
+        return;
+    }
+    m_childOpen = true;
+    QPointer<FormWindow> self(this);
+    procedure(m_context, call, this, [self, done = std::move(done)](Response response) {
+        if (self) {
+            self->m_childOpen = false;
+            WindowHost::activate(self);
+        }
+        if (done)
+            done(response);
+    });
+}
+
 void FormWindow::focusFirst() {
     WindowHost::activate(this);
+    m_sheet->setCurrentIndex(0);
+    for (const FieldBinding& b : m_bindings)
+        if (m_sheet->widget(0)->isAncestorOf(b.control) &&
+            b.control->focusPolicy() & Qt::TabFocus) {
+            b.control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     if (!m_bindings.isEmpty())
         m_bindings.first().control->setFocus(Qt::OtherFocusReason);
 }
@@ -212,7 +264,8 @@ void FormWindow::focusFirst() {
 void FormWindow::focusField(int fieldIndex) {
     WindowHost::activate(this);
     for (const FieldBinding& b : m_bindings)
-        if (b.field.index == fieldIndex) {
+        if (!b.memo && b.field.index == fieldIndex) {
+            showPageOf(b.control);
             b.control->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -222,16 +275,23 @@ void FormWindow::focusField(int fieldIndex) {
 void FormWindow::pressOk() {
     if (m_request == Request::View)
         return finish(Response::Cancelled); // closes, writes nothing
-    storage::Record& buffer = m_context.buffer(m_declaration.table);
-    buffer = entered();
-    m_context.historyCopy(m_declaration.table) = buffer; // before it is checked and written
-    if (m_request == Request::Change && buffer == m_read.record)
+    m_record = entered();
+    m_context.historyCopy(m_setup.table) = m_record; // before it is checked and written
+    if (!m_content->beforeWrite(*this, m_record))
+        return;
+    if (m_request == Request::Change && m_record == m_read.record)
         return finish(Response::Completed); // nothing altered: nothing written
+    // What is written is the form's record, over the record it read.
+    storage::Record& buffer = m_context.buffer(m_setup.table);
 
-    storage::RelationManager& relation = m_context.relation(m_declaration.table);
-    storage::TableManager& table = m_context.table(m_declaration.table);
+    storage::RelationManager& relation = m_context.relation(m_setup.table);
+    storage::TableManager& table = m_context.table(m_setup.table);
+    auto plain = [&] {
+        buffer = m_record;
+        return m_request == Request::Insert ? relation.insert() : relation.update(m_read);
+    };
     for (;;) {
-        const storage::WriteResult result = m_request == Request::Insert ? relation.insert() : relation.update(m_read);
+        const storage::WriteResult result = m_content->write(*this, plain);
         switch (result) {
         case storage::WriteResult::Done:
             return finish(Response::Completed);
@@ -241,13 +301,15 @@ void FormWindow::pressOk() {
             m_context.show(storage::msg::ChangedByAnotherStation);
             if (!table.fetchPosition(m_read.position)) {
                 storage::MessageValues v;
-                v.file = QString::fromUtf8(table.def().label.data(), qsizetype(table.def().label.size()));
+                v.file = QString::fromUtf8(table.def().label.data(),
+                                           qsizetype(table.def().label.size()));
                 v.errorText = QStringLiteral("the record is no longer there");
                 m_context.show(storage::msg::ChangedOrDeletedByAnotherStation, v);
                 return finish(Response::Cancelled); // what was typed is in the history copy
             }
             m_read = table.snapshot();
-            loadControls();
+            m_record = m_read.record;
+            redisplay();
             return focusFirst();
         case storage::WriteResult::Failed:
             if (m_request == Request::Insert)
@@ -274,7 +336,9 @@ bool FormWindow::confirmCancel() {
 }
 
 void FormWindow::pressCancel() {
-    if (confirmCancel())
+    const bool agreed = confirmCancel();
+    m_content->cancelHandled(*this);
+    if (agreed)
         finish(Response::Cancelled);
 }
 
@@ -282,11 +346,11 @@ void FormWindow::finish(Response response, bool closeWindow) {
     if (m_finished)
         return;
     m_finished = true;
-    m_context.relation(m_declaration.table).close();
+    m_context.relation(m_setup.table).close();
     m_procedure.restore();
-    m_context.response = response;
     if (m_callerFrame)
         m_callerFrame->setEnabled(true);
+    m_content->finished(*this, response);
     FormDone done = std::move(m_done);
     if (closeWindow)
         close();
@@ -297,10 +361,12 @@ void FormWindow::finish(Response response, bool closeWindow) {
 // The close box (or the frame closing): like Cancel. The window is already
 // closing here, so it is not closed a second time.
 void FormWindow::closeEvent(QCloseEvent* event) {
-    if (!m_finished && !confirmCancel()) {
+    if (!m_finished && (m_childOpen || !confirmCancel())) {
         event->ignore();
         return;
     }
+    if (!m_finished)
+        m_content->cancelHandled(*this);
     finish(Response::Cancelled, false);
     event->accept();
 }
@@ -315,16 +381,17 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormWindow::recallHistory(QWidget* control) {
-    const storage::Record& history = m_context.historyCopy(m_declaration.table);
+    const storage::Record& history = m_context.historyCopy(m_setup.table);
     for (const FieldBinding& b : m_bindings)
-        if (b.control == control)
+        if (b.history && b.historyControls.contains(control))
             b.load(history);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && m_request != Request::View) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_H && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (key->key() == Qt::Key_H &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
             recallHistory(static_cast<QWidget*>(watched));
             return true;
         }

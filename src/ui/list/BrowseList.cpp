@@ -2,19 +2,39 @@
 
 #include "BrowseModel.h"
 #include "storage/Codec.h"
+#include "ui/DialogUnits.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWheelEvent>
 
 namespace kelvora::ui {
 namespace {
 constexpr int BarRange = 1000;
-}
+
+// Draws a cell's text set in from its aligned edge by the column's indent.
+class IndentDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int indent = dialogUnitsAcross(index.data(IndentRole).toInt(), option.font);
+        if (indent <= 0)
+            return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem o = option;
+        if (index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+            o.rect.setRight(o.rect.right() - indent);
+        else
+            o.rect.setLeft(o.rect.left() + indent);
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+};
+} // namespace
 
 BrowseList::BrowseList(BrowseModel* model, QWidget* parent)
     : QWidget(parent)
@@ -29,6 +49,7 @@ BrowseList::BrowseList(BrowseModel* model, QWidget* parent)
 
     m_view->setObjectName(QStringLiteral("listView"));
     m_view->setModel(model);
+    m_view->setItemDelegate(new IndentDelegate(m_view));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -69,7 +90,9 @@ int BrowseList::currentRow() const {
     return i.isValid() ? i.row() : -1;
 }
 
-qint64 BrowseList::currentPosition() const { return m_model->position(currentRow()); }
+qint64 BrowseList::currentPosition() const {
+    return m_model->position(currentRow());
+}
 
 void BrowseList::highlightRow(int row) {
     const int rows = m_model->rowCount();
@@ -81,11 +104,14 @@ void BrowseList::highlightRow(int row) {
     row = std::clamp(row, 0, rows - 1);
     const int column = std::max(0, m_view->currentIndex().column());
     m_view->selectionModel()->setCurrentIndex(m_model->index(row, column),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
     emit highlightChanged();
 }
 
-void BrowseList::highlightPosition(qint64 position) { highlightRow(std::max(0, m_model->rowOf(position))); }
+void BrowseList::highlightPosition(qint64 position) {
+    highlightRow(std::max(0, m_model->rowOf(position)));
+}
 
 void BrowseList::showFromStart() {
     updateCapacity();
@@ -237,7 +263,8 @@ bool BrowseList::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Delete:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (onActionKey && (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete || mods != Qt::NoModifier)) {
+        if (onActionKey && (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete ||
+                            mods != Qt::NoModifier)) {
             onActionKey(key->key(), mods);
             return true;
         }
@@ -246,7 +273,8 @@ bool BrowseList::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         if (!onLocate || onLocate(text))
             return true;
     }

@@ -1,5 +1,7 @@
 #include "BrowseModel.h"
 
+#include "ui/Formats.h"
+
 #include "storage/Codec.h"
 #include "storage/TableManager.h"
 
@@ -43,6 +45,20 @@ QVariant fromScalar(const QVariant& like, double value, const QString& prefix) {
     return s;
 }
 
+QString cellText(const storage::Record& r, const ListColumn& c) {
+    switch (c.format) {
+    case ColumnFormat::Date:
+        return formatDate(r.date(c.field));
+    case ColumnFormat::Time:
+        return formatTime(r.time(c.field));
+    case ColumnFormat::Number:
+        return QString::number(qint64(std::llround(r.number(c.field))));
+    case ColumnFormat::Text:
+        break;
+    }
+    return storage::cutToChars(r.text(c.field), c.maxChars);
+}
+
 QString sharedPrefix(const QVariant& a, const QVariant& b) {
     if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)
         return {};
@@ -62,7 +78,29 @@ BrowseModel::BrowseModel(storage::TableManager& table, QList<ListColumn> columns
     , m_columns(std::move(columns))
     , m_key{table.def().id, 0} {}
 
-void BrowseModel::setKey(storage::Key key) { m_key = key; }
+// The rows in view carry the key values of the old order: they go too.
+void BrowseModel::setKey(storage::Key key) {
+    if (key == m_key)
+        return;
+    m_key = key;
+    replace({}, false, false);
+}
+
+void BrowseModel::setFilter(storage::Key filterKey, const QVariant& value) {
+    m_filterKey = filterKey;
+    m_filterValue = value;
+}
+
+void BrowseModel::clearFilter() {
+    m_filterKey.reset();
+}
+
+storage::KeyReader BrowseModel::makeReader() const {
+    storage::KeyReader r(m_table, m_key);
+    if (m_filterKey)
+        r.setFilter(*m_filterKey, m_filterValue);
+    return r;
+}
 
 void BrowseModel::setCapacity(int rows) {
     rows = std::max(1, rows);
@@ -79,13 +117,14 @@ BrowseModel::Row BrowseModel::currentRow(const storage::KeyReader& reader) const
     const storage::Record& r = m_table.buffer();
     Row row;
     for (const ListColumn& c : m_columns)
-        row.cells << storage::cutToChars(r.text(c.field), c.maxChars);
+        row.cells << cellText(r, c);
     row.position = m_table.position();
     row.key = reader.lastKey();
     return row;
 }
 
-std::vector<BrowseModel::Row> BrowseModel::readRows(storage::KeyReader& reader, int n, bool backward) {
+std::vector<BrowseModel::Row> BrowseModel::readRows(storage::KeyReader& reader, int n,
+                                                    bool backward) {
     std::vector<Row> rows;
     rows.reserve(std::size_t(std::max(0, n)));
     while (int(rows.size()) < n && (backward ? reader.previous() : reader.next()))
@@ -110,7 +149,7 @@ qint64 BrowseModel::fillForwardFromReader(storage::KeyReader& reader) {
     const bool moreAfter = int(rows.size()) > m_capacity;
     if (moreAfter)
         rows.pop_back();
-    storage::KeyReader back(m_table, m_key);
+    storage::KeyReader back = makeReader();
     if (rows.empty())
         back.setToEnd();
     else
@@ -121,19 +160,20 @@ qint64 BrowseModel::fillForwardFromReader(storage::KeyReader& reader) {
     if (moreBefore)
         before.pop_back();
     std::reverse(before.begin(), before.end());
-    before.insert(before.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    before.insert(before.end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
     replace(std::move(before), moreBefore, moreAfter);
     return anchor;
 }
 
 void BrowseModel::fillFromStart() {
-    storage::KeyReader reader(m_table, m_key);
+    storage::KeyReader reader = makeReader();
     reader.setToStart();
     fillForwardFromReader(reader);
 }
 
 void BrowseModel::fillFromEnd() {
-    storage::KeyReader reader(m_table, m_key);
+    storage::KeyReader reader = makeReader();
     reader.setToEnd();
     std::vector<Row> rows = readRows(reader, m_capacity + 1, true);
     const bool moreBefore = int(rows.size()) > m_capacity;
@@ -144,13 +184,13 @@ void BrowseModel::fillFromEnd() {
 }
 
 qint64 BrowseModel::fillAt(const QVariantList& key, qint64 position) {
-    storage::KeyReader reader(m_table, m_key);
+    storage::KeyReader reader = makeReader();
     reader.setAtKey(key, position);
     return fillForwardFromReader(reader);
 }
 
 bool BrowseModel::fillAtPosition(qint64 position) {
-    storage::KeyReader reader(m_table, m_key);
+    storage::KeyReader reader = makeReader();
     if (!reader.setAtPosition(position))
         return false;
     fillForwardFromReader(reader);
@@ -158,7 +198,7 @@ bool BrowseModel::fillAtPosition(qint64 position) {
 }
 
 qint64 BrowseModel::fillFrom(const QVariantList& keyPrefix) {
-    storage::KeyReader reader(m_table, m_key);
+    storage::KeyReader reader = makeReader();
     reader.setFromValues(keyPrefix);
     return fillForwardFromReader(reader);
 }
@@ -177,7 +217,7 @@ int BrowseModel::scroll(int rows) {
     if (backward ? !m_moreBefore : !m_moreAfter)
         return 0;
     const int wanted = std::min(std::abs(rows), m_capacity);
-    storage::KeyReader reader(m_table, m_key);
+    storage::KeyReader reader = makeReader();
     const Row& edge = backward ? m_rows.front() : m_rows.back();
     reader.setAtKey(edge.key, edge.position);
     // Forwards, "at" the last row reads that row again first: skip it.
@@ -195,11 +235,16 @@ int BrowseModel::scroll(int rows) {
     if (backward) {
         std::reverse(fresh.begin(), fresh.end());
         rowsNow = std::move(fresh);
-        rowsNow.insert(rowsNow.end(), m_rows.begin(), m_rows.end() - std::min<std::ptrdiff_t>(moved, std::ptrdiff_t(m_rows.size())));
+        rowsNow.insert(rowsNow.end(), m_rows.begin(),
+                       m_rows.end() -
+                           std::min<std::ptrdiff_t>(moved, std::ptrdiff_t(m_rows.size())));
         replace(std::move(rowsNow), more, true);
     } else {
-        rowsNow.assign(m_rows.begin() + std::min<std::ptrdiff_t>(moved, std::ptrdiff_t(m_rows.size())), m_rows.end());
-        rowsNow.insert(rowsNow.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        rowsNow.assign(m_rows.begin() +
+                           std::min<std::ptrdiff_t>(moved, std::ptrdiff_t(m_rows.size())),
+                       m_rows.end());
+        rowsNow.insert(rowsNow.end(), std::make_move_iterator(fresh.begin()),
+                       std::make_move_iterator(fresh.end()));
         replace(std::move(rowsNow), true, more);
     }
     return moved;
@@ -223,7 +268,7 @@ int BrowseModel::rowOf(qint64 position) const {
 std::optional<QVariantList> BrowseModel::edgeKey(bool last) {
     // Like every read of the list, this goes through the record buffer; the
     // list reads its highlighted record again before a form uses it.
-    storage::KeyReader reader(m_table, m_key);
+    storage::KeyReader reader = makeReader();
     if (last ? (reader.setToEnd(), reader.previous()) : (reader.setToStart(), reader.next()))
         return reader.keyOf(m_table.buffer());
     return std::nullopt;
@@ -262,21 +307,32 @@ void BrowseModel::fillAtFraction(double fraction) {
     fillFrom({fromScalar(first->front(), a + fraction * (b - a), prefix)});
 }
 
-int BrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int BrowseModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
-int BrowseModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int BrowseModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_rows[std::size_t(index.row())].cells.value(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_columns.value(index.column()).align | Qt::AlignVCenter);
+    if (role == IndentRole)
+        return m_columns.value(index.column()).indentDu;
     return {};
 }
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
         return m_columns[section].header;
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole &&
+        section < m_columns.size())
+        return QVariant::fromValue(m_columns[section].headerAlign | Qt::AlignVCenter);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

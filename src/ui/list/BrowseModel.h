@@ -20,12 +20,22 @@ class TableManager;
 
 namespace kelvora::ui {
 
+// How a column shows its field.
+enum class ColumnFormat { Text, Date, Time, Number };
+
 struct ListColumn {
     storage::Field field;
     QString header;
     int widthDu;  // width in dialog units
-    int maxChars; // characters shown
+    int maxChars; // characters shown (digits for a number)
+    ColumnFormat format = ColumnFormat::Text;
+    Qt::Alignment align = Qt::AlignLeft;
+    int indentDu = 0; // from the aligned edge
+    Qt::Alignment headerAlign = Qt::AlignLeft;
 };
+
+// The item data role that carries a cell's indent in pixels.
+inline constexpr int IndentRole = Qt::UserRole + 1;
 
 class BrowseModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -34,6 +44,10 @@ public:
 
     void setKey(storage::Key key);
     storage::Key key() const { return m_key; }
+    // Only the records whose first component of `filterKey` equals `value`
+    // as that key compares it (see KeyReader::setFilter); no filter after clearFilter.
+    void setFilter(storage::Key filterKey, const QVariant& value);
+    void clearFilter();
     // How many rows the view shows; the window is refilled to that size.
     void setCapacity(int rows);
     int capacity() const { return m_capacity; }
@@ -83,6 +97,7 @@ private:
         QVariantList key;
     };
     Row currentRow(const storage::KeyReader& reader) const;
+    storage::KeyReader makeReader() const;
     // Reads up to n rows going one way from the reader's point.
     std::vector<Row> readRows(storage::KeyReader& reader, int n, bool backward);
     void replace(std::vector<Row> rows, bool moreBefore, bool moreAfter);
@@ -92,6 +107,8 @@ private:
     storage::TableManager& m_table;
     QList<ListColumn> m_columns;
     storage::Key m_key;
+    std::optional<storage::Key> m_filterKey;
+    QVariant m_filterValue;
     int m_capacity = 20;
     std::vector<Row> m_rows;
     bool m_moreBefore = false;

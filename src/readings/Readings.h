@@ -1,0 +1,16 @@
+#pragma once
+// The readings forms: one blood-pressure or glucose reading, opened by the
+// person form's readings lists on its context.
+
+#include "ui/Procedure.h"
+
+class QWidget;
+
+namespace kelvora::readings {
+
+void UpdateBloodpre(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+                    ui::FormDone done);
+void UpdateGlucose(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+                   ui::FormDone done);
+
+} // namespace kelvora::readings

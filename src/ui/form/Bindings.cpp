@@ -1,0 +1,303 @@
+#include "Bindings.h"
+
+#include "ui/Formats.h"
+#include "ui/StatusTexts.h"
+
+#include "storage/Codec.h"
+#include "storage/Record.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include <cmath>
+
+namespace kelvora::ui {
+namespace {
+
+// Refuses input whose UTF-8 form would not fit the field's bytes.
+class ByteLimitValidator final : public QValidator {
+public:
+    ByteLimitValidator(int maxBytes, QObject* parent)
+        : QValidator(parent)
+        , m_maxBytes(maxBytes) {}
+    State validate(QString& input, int&) const override {
+        return input.toUtf8().size() <= m_maxBytes ? Acceptable : Invalid;
+    }
+
+private:
+    int m_maxBytes;
+};
+
+// A pattern entry that holds no digit yet starts typing at its first place,
+// however it took the focus.
+class PatternEdit final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (!displayText().contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            setCursorPosition(0);
+    }
+};
+
+int fieldBytes(storage::Field field) {
+    const storage::FieldDef& d = field.def();
+    return d.type == storage::FieldType::CString ? d.width - 1 : d.width;
+}
+
+QLineEdit* makeEdit(storage::Field field, const QString& prompt, QWidget* parent,
+                    bool pattern = false) {
+    QLineEdit* edit = pattern ? new PatternEdit(parent) : new QLineEdit(parent);
+    edit->setObjectName(objectNameFor(field, "Edit"));
+    edit->setAccessibleName(accessibleNameFor(prompt));
+    return edit;
+}
+
+FieldBinding entryBinding(storage::Field field, QLineEdit* edit) {
+    FieldBinding b;
+    b.field = field;
+    b.control = edit;
+    b.historyControls = {edit};
+    b.lockForView = [edit] { edit->setReadOnly(true); };
+    return b;
+}
+
+// Dates and times: the text shown for the stored value is remembered, so an
+// untouched entry gives back exactly the stored number.
+FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* parent,
+                          QString (*format)(int), int (*parse)(const QString&),
+                          int (storage::Record::*get)(storage::Field) const,
+                          void (storage::Record::*set)(storage::Field, int)) {
+    QLineEdit* edit = makeEdit(field, prompt, parent);
+    edit->setAlignment(Qt::AlignRight);
+    struct Shown {
+        QString text;
+        int value = 0;
+    };
+    auto shown = std::make_shared<Shown>();
+    FieldBinding b = entryBinding(field, edit);
+    b.load = [=](const storage::Record& r) {
+        shown->value = (r.*get)(field);
+        shown->text = format(shown->value);
+        edit->setText(shown->text);
+    };
+    b.store = [=](storage::Record& r) {
+        if (edit->text() == shown->text)
+            return (r.*set)(field, shown->value);
+        const int v = parse(edit->text());
+        if (v >= 0)
+            (r.*set)(field, v);
+    };
+    // Text that is no date (or time) is not taken: the entry shows the last
+    // good value again when it is left.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [=] {
+        const int v = parse(edit->text());
+        if (v < 0)
+            edit->setText(shown->text);
+        else if (edit->text() != shown->text && v > 0)
+            edit->setText(format(v));
+    });
+    return b;
+}
+
+} // namespace
+
+QString objectNameFor(storage::Field field, const char* suffix) {
+    QString name = QString::fromUtf8(field.label().data(), qsizetype(field.label().size()));
+    name = name.mid(name.indexOf(QLatin1Char(':')) + 1);
+    name[0] = name[0].toLower();
+    return name + QLatin1String(suffix);
+}
+
+QString accessibleNameFor(const QString& prompt) {
+    QString name = prompt;
+    name.remove(QLatin1Char('&'));
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
+}
+
+FieldBinding bindText(storage::Field field, int maxChars, const QString& prompt, QWidget* parent) {
+    QLineEdit* edit = makeEdit(field, prompt, parent);
+    edit->setMaxLength(maxChars);
+    edit->setValidator(new ByteLimitValidator(fieldBytes(field), edit));
+    // Accented letters take more bytes than plain ones, so a full entry may
+    // hold fewer characters than its prompt promises: say why a key did nothing.
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        if (edit->text().size() < edit->maxLength())
+            showStatusNote(edit, QStringLiteral("No room for that character: this entry is full."));
+    });
+    FieldBinding b = entryBinding(field, edit);
+    b.load = [edit, field](const storage::Record& r) { edit->setText(r.text(field)); };
+    b.store = [edit, field](storage::Record& r) { r.setText(field, edit->text()); };
+    return b;
+}
+
+FieldBinding bindPattern(storage::Field field, const QString& pattern, const QString& prompt,
+                         QWidget* parent) {
+    QLineEdit* edit = makeEdit(field, prompt, parent);
+    // '#' is a digit the user may leave out; everything else stands as it is.
+    QString mask;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('#'))
+            mask += QLatin1Char('9');
+        else if (QStringLiteral("AaNnXx90Dd#HhBb><!;[]{}\\").contains(c))
+            mask += QLatin1Char('\\') + c;
+        else
+            mask += c;
+    }
+    edit->setInputMask(mask + QStringLiteral(";_"));
+    FieldBinding b = entryBinding(field, edit);
+    b.load = [edit, field, pattern](const storage::Record& r) {
+        // The stored text holds the pattern's punctuation: take the digits
+        // from their places.
+        const QString stored = r.text(field);
+        QString digits;
+        for (qsizetype i = 0; i < pattern.size(); ++i)
+            if (pattern.at(i) == QLatin1Char('#'))
+                digits +=
+                    i < stored.size() && stored.at(i).isDigit() ? stored.at(i) : QLatin1Char(' ');
+        edit->setText(digits.trimmed().isEmpty() ? QString() : digits);
+        edit->setCursorPosition(0);
+    };
+    b.store = [edit, field, pattern](storage::Record& r) {
+        const QString shown = edit->displayText();
+        if (!shown.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            return r.setText(field, QString());
+        r.setText(field,
+                  QString(shown).replace(QLatin1Char('_'), QLatin1Char(' ')).left(pattern.size()));
+    };
+    return b;
+}
+
+FieldBinding bindWholeNumber(storage::Field field, int digits, const QString& prompt,
+                             QWidget* parent) {
+    QLineEdit* edit = makeEdit(field, prompt, parent);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaxLength(digits);
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
+    FieldBinding b = entryBinding(field, edit);
+    b.load = [edit, field](const storage::Record& r) {
+        const qint64 v = std::llround(r.number(field));
+        edit->setText(v ? QString::number(v) : QString());
+    };
+    b.store = [edit, field](storage::Record& r) { r.setNumber(field, edit->text().toInt()); };
+    return b;
+}
+
+FieldBinding bindDate(storage::Field field, const QString& prompt, QWidget* parent) {
+    return stampBinding(field, prompt, parent, &formatDate, &parseDate, &storage::Record::date,
+                        &storage::Record::setDate);
+}
+
+FieldBinding bindTime(storage::Field field, const QString& prompt, QWidget* parent) {
+    return stampBinding(field, prompt, parent, &formatTime, &parseTime, &storage::Record::time,
+                        &storage::Record::setTime);
+}
+
+FieldBinding bindShownNumber(storage::Field field, int decimals, int widthChars,
+                             const QString& prompt, QWidget* parent) {
+    QLineEdit* edit = makeEdit(field, prompt, parent);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::TabFocus);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaxLength(widthChars);
+    edit->setFixedWidth(
+        edit->fontMetrics().horizontalAdvance(QString(widthChars + 2, QLatin1Char('0'))));
+    FieldBinding b = entryBinding(field, edit);
+    b.history = false; // computed, never typed
+    b.load = [edit, field, decimals](const storage::Record& r) {
+        edit->setText(QString::number(r.number(field), 'f', decimals));
+    };
+    b.store = [](storage::Record&) {};
+    return b;
+}
+
+FieldBinding bindCheck(storage::Field field, const QString& text, QWidget* parent) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(objectNameFor(field, "CheckBox"));
+    box->setAccessibleName(accessibleNameFor(text));
+    FieldBinding b;
+    b.field = field;
+    b.control = box;
+    b.historyControls = {box};
+    b.load = [box, field](const storage::Record& r) {
+        box->setChecked(r.text(field) == QLatin1String("Y"));
+    };
+    b.store = [box, field](storage::Record& r) {
+        r.setText(field, box->isChecked() ? QStringLiteral("Y") : QString());
+    };
+    return b;
+}
+
+FieldBinding bindOptions(storage::Field field, const QString& title, const QStringList& options,
+                         QWidget* parent) {
+    auto* group = new QGroupBox(title, parent);
+    group->setObjectName(objectNameFor(field, "GroupBox"));
+    group->setAccessibleName(accessibleNameFor(title));
+    auto* buttons = new QButtonGroup(group);
+    auto* layout = new QVBoxLayout(group);
+    FieldBinding b;
+    b.field = field;
+    for (const QString& text : options) {
+        auto* radio = new QRadioButton(text, group);
+        radio->setObjectName(QString(text).remove(QRegularExpression(QStringLiteral("[^A-Za-z]"))) +
+                             QStringLiteral("RadioButton"));
+        radio->setAccessibleName(text);
+        buttons->addButton(radio);
+        layout->addWidget(radio);
+        b.historyControls << radio;
+    }
+    b.control = b.historyControls.value(0);
+    b.load = [buttons, field](const storage::Record& r) {
+        const QString value = r.text(field);
+        buttons->setExclusive(false); // lets every button go unchecked
+        for (QAbstractButton* radio : buttons->buttons())
+            radio->setChecked(radio->text() == value);
+        buttons->setExclusive(true);
+    };
+    b.store = [buttons, field](storage::Record& r) {
+        if (QAbstractButton* chosen = buttons->checkedButton())
+            r.setText(field, chosen->text());
+    };
+    return b;
+}
+
+FieldBinding bindMemo(int maxChars, const QString& prompt, QWidget* parent) {
+    auto* text = new QPlainTextEdit(parent);
+    text->setObjectName(QStringLiteral("memoTextEdit"));
+    text->setAccessibleName(accessibleNameFor(prompt));
+    text->setTabChangesFocus(true);
+    // Typing or pasting past the limit keeps the first maxChars characters.
+    QObject::connect(text, &QPlainTextEdit::textChanged, text, [text, maxChars] {
+        const QString all = text->toPlainText();
+        if (all.size() <= maxChars)
+            return;
+        const int cursor = text->textCursor().position();
+        QSignalBlocker block(text);
+        text->setPlainText(storage::cutToChars(all, maxChars));
+        QTextCursor c = text->textCursor();
+        c.setPosition(std::min(cursor, int(text->toPlainText().size())));
+        text->setTextCursor(c);
+    });
+    FieldBinding b;
+    b.memo = true;
+    b.control = text;
+    b.historyControls = {text};
+    b.load = [text](const storage::Record& r) { text->setPlainText(r.memo()); };
+    b.store = [text](storage::Record& r) { r.setMemo(text->toPlainText()); };
+    return b;
+}
+
+} // namespace kelvora::ui

@@ -1,0 +1,128 @@
+#pragma once
+// The list control: a table's records in the order of one of its sort
+// orders, optionally limited to the records that match a bound variable,
+// with its action buttons, their keys, the popup menu, the one-key locator,
+// saved column layouts and the forms it opens. A list window is a thin
+// shell around one; a form embeds others (the person form's readings).
+
+#include "ui/Procedure.h"
+#include "ui/ThreadContext.h"
+#include "ui/list/BrowseModel.h"
+
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QPushButton;
+class QTabBar;
+
+namespace kelvora::ui {
+
+class BrowseList;
+
+struct SortOrder {
+    QString tab;         // tab caption
+    storage::Key key;    // Key::storedOrder for the records as stored
+    bool locator = true; // a one-key locator on the key's first (text) component
+};
+
+// Only the records whose first component of `key` equals the bound value,
+// compared as that field stores it (a longer value is cut as the field
+// would cut it). A sort order by the same key reads just that range.
+struct ListFilter {
+    storage::Key key;
+    std::function<QString()> value;
+};
+
+struct ListDeclaration {
+    QString procedure; // for the error manager and the saved column layouts
+    QString caption;
+    QSize sizeDu; // opening size in dialog units (the minimum size too)
+    QString helpTopic;
+    storage::TableId table;
+    QString listStatus; // status text of the list control
+    QList<ListColumn> columns;
+    QList<SortOrder> orders;
+    bool selectButton = false; // shown only while the list is opened to select
+    FormProcedure form;        // the update procedure
+    std::optional<ListFilter> filter = {};
+    // The sort order a refresh uses; unset keeps the current one.
+    std::function<int()> orderOnRefresh = {};
+    bool sortTabs = true;   // a tab bar that shows and changes the order
+    bool viewButton = true; // embedded lists may have none
+};
+
+class ListControl final : public QWidget {
+    Q_OBJECT
+public:
+    // `host` is the window that holds the list: the forms it opens are modal to it.
+    ListControl(ThreadContext& context, ListDeclaration declaration, Request mode, QWidget* host,
+                QWidget* parent = nullptr);
+    ~ListControl() override;
+
+    const ListDeclaration& declaration() const { return m_declaration; }
+    BrowseList* list() const { return m_list; }
+    BrowseModel* model() const { return m_model; }
+    QTabBar* sortTabs() const { return m_tabs; }
+    QPushButton* button(const char* objectName) const;
+    Request mode() const { return m_mode; }
+    int order() const { return m_order; }
+    bool formOpen() const { return m_formOpen; }
+
+    // Reads the rows again: the bound value again, the sort order a refresh
+    // uses, around the highlighted record (or from the start).
+    void refresh();
+    void showFromStart();
+
+    // The actions, as their buttons do them.
+    void insertRecord();
+    void changeRecord();
+    void deleteRecord();
+    void viewRecord();
+    void selectRecord();
+    // The popup menu's entries as the user would see them ("-" marks a
+    // disabled one).
+    QStringList popupEntries();
+    // Column layouts are kept per list and sort order between runs.
+    void saveColumns();
+    // The text of a column in the highlighted row.
+    QString highlightedText(int column) const;
+
+signals:
+    void highlightChanged();
+    // A form this list opened has ended and the list has been read again.
+    void formDone(ui::Request request, ui::Response response);
+    // Select: the highlighted record is in the record buffer.
+    void selected();
+
+private:
+    void build();
+    void runForm(Request request);
+    struct Place {
+        QVariantList key;
+        qint64 position = 0;
+    };
+    void afterForm(Request request, Response response, const Place& place);
+    void updateButtons();
+    void applyFilter();
+    std::unique_ptr<QMenu> buildPopup();
+    void showPopup(const QPoint& globalPos);
+    void changeOrder(int order);
+    void restoreColumns();
+
+    ThreadContext& m_context;
+    ListDeclaration m_declaration;
+    Request m_mode;
+    QWidget* m_host;
+    BrowseModel* m_model = nullptr;
+    BrowseList* m_list = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QList<QPushButton*> m_buttons;
+    int m_order = 0;
+    bool m_formOpen = false;
+};
+
+} // namespace kelvora::ui

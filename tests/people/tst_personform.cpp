@@ -1,0 +1,604 @@
+// The people list and the person form with its readings, driven as a user
+// would; questions are answered by the scripted presenter and the clock is
+// fixed.
+#include "RecordingShell.h"
+#include "ScriptedPresenter.h"
+#include "TempWorkDir.h"
+#include "people/People.h"
+#include "people/PersonForm.h"
+#include "storage/Codec.h"
+#include "storage/Fields.h"
+#include "storage/KeyReader.h"
+#include "storage/RelationManager.h"
+#include "storage/TableManager.h"
+#include "ui/AppState.h"
+#include "ui/Formats.h"
+#include "ui/Now.h"
+#include "ui/form/FormWindow.h"
+#include "ui/form/LookupCombo.h"
+#include "ui/list/BrowseList.h"
+#include "ui/list/ListControl.h"
+#include "ui/list/ListWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace kelvora;
+using namespace kelvora::storage;
+using ui::Answer;
+using ui::Request;
+using ui::Response;
+
+namespace {
+
+const QDateTime Now(QDate(2026, 6, 15), QTime(10, 20, 30, 450));
+
+ui::FormWindow* topForm(const QString& procedure) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<ui::FormWindow*>(w);
+            f && f->isVisible() && f->objectName() == procedure)
+            return f;
+    return nullptr;
+}
+
+template <typename T = QLineEdit> T* control(QWidget* form, const QString& name) {
+    return form->findChild<T*>(name);
+}
+
+QStringList strings(std::initializer_list<const char*> texts) {
+    QStringList out;
+    for (const char* t : texts)
+        out << QString::fromUtf8(t);
+    return out;
+}
+
+QString personName() {
+    return ui::AppState::instance()->personName();
+}
+
+QStringList column(ui::ListControl* list, int c) {
+    QStringList out;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, c).data().toString();
+    return out;
+}
+
+} // namespace
+
+class PersonFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempWorkDir> m_dir;
+    std::unique_ptr<ui::AppState> m_state;
+    std::shared_ptr<test::ScriptedPresenter> m_presenter;
+    test::RecordingShell* m_shell = nullptr;
+    std::unique_ptr<ui::ThreadContext> m_context;
+    std::optional<Response> m_answer;
+
+    // Stores through a context of its own, as another window would.
+    void store(TableId table, const std::function<void(Record&)>& fill) {
+        ui::ThreadContext other(m_state->errors());
+        TableManager& tm = other.table(table);
+        QVERIFY(tm.open());
+        tm.prime();
+        fill(other.buffer(table));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+    }
+    void addPerson(const QString& name, const std::function<void(Record&)>& more = {}) {
+        store(TableId::PersonsName, [&](Record& r) {
+            r.setText(PER::PERSONSNAME, name);
+            r.setText(PER::GENDER, QStringLiteral("F"));
+            r.setText(PER::MARITALSTATUS, QStringLiteral("Single"));
+            if (more)
+                more(r);
+        });
+    }
+    void addReading(TableId table, const QString& person, int day) {
+        store(table, [&](Record& r) {
+            const bool bp = table == TableId::Bloodpre;
+            r.setText(bp ? BLO::PERSONNAME : GLU::PERSONNAME, person);
+            r.setDate(bp ? BLO::DATE : GLU::DATE, dateNumber(QDate(2026, 3, day)));
+            r.setTime(bp ? BLO::TIME : GLU::TIME, timeNumber(QTime(8, 0)));
+            if (bp)
+                r.setNumber(BLO::SYSTOLIC, 100 + day);
+            else
+                r.setNumber(GLU::READING, 100 + day);
+        });
+    }
+    // Every stored record of a table, one field of each.
+    QStringList stored(TableId table, Field field) {
+        ui::ThreadContext other(m_state->errors());
+        TableManager& tm = other.table(table);
+        if (!tm.open())
+            return {};
+        KeyReader reader(tm, Key::storedOrder(table));
+        reader.setToStart();
+        QStringList out;
+        while (reader.next())
+            out << tm.buffer().text(field);
+        return out;
+    }
+    Record storedPerson(const QString& name) {
+        ui::ThreadContext other(m_state->errors());
+        TableManager& tm = other.table(TableId::PersonsName);
+        Record r(TableId::PersonsName);
+        if (!tm.open())
+            return r;
+        other.buffer(TableId::PersonsName).setText(PER::PERSONSNAME, name);
+        if (tm.fetch(PER::ByName))
+            r = other.buffer(TableId::PersonsName);
+        return r;
+    }
+
+    // Opens the form on the stored person `name` (change or view) or empty (insert).
+    ui::FormWindow* openForm(Request request, const QString& name = {}) {
+        TableManager& tm = m_context->table(TableId::PersonsName);
+        RelationManager& relation = m_context->relation(TableId::PersonsName);
+        if (!name.isEmpty()) {
+            relation.open(); // as the list that opens the form holds it
+            m_context->buffer(TableId::PersonsName).setText(PER::PERSONSNAME, name);
+            if (!tm.fetch(PER::ByName))
+                return nullptr;
+        }
+        m_answer.reset();
+        people::UpdatePersonsName(*m_context, request, nullptr,
+                                  [this](Response r) { m_answer = r; });
+        if (!name.isEmpty())
+            relation.close();
+        return topForm(QStringLiteral("UpdatePersonsName"));
+    }
+    ui::ListControl* bpList(QWidget* form) {
+        return form->findChild<ui::ListControl*>(QStringLiteral("bloodPressureList"));
+    }
+    ui::ListControl* gluList(QWidget* form) {
+        return form->findChild<ui::ListControl*>(QStringLiteral("glucoseList"));
+    }
+    void type(QWidget* w, const QString& text) {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus();
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<test::TempWorkDir>();
+        m_state = std::make_unique<ui::AppState>();
+        m_presenter = std::make_shared<test::ScriptedPresenter>();
+        m_state->errors().setPresenter(m_presenter);
+        m_state->errors().setFatalHandler([](const ui::ShownMessage&) {});
+        auto shell = std::make_unique<test::RecordingShell>();
+        m_shell = shell.get();
+        m_state->setShell(std::move(shell));
+        m_context = std::make_unique<ui::ThreadContext>(m_state->errors(),
+                                                        StorageConfig{m_dir->path(), 300});
+        ui::setNowSource([] { return Now; });
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<ui::FormWindow*>(w); f && f->isVisible()) {
+                m_presenter->answerNext(Answer::Yes);
+                f->pressCancel();
+            }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<ui::ListWindow*>(w))
+                delete w;
+        QApplication::processEvents();
+        ui::setNowSource({});
+        m_context.reset();
+        m_state.reset();
+        m_dir.reset();
+    }
+
+    void theFormHasItsTenTabsAndTitleByRequest_data() {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("insert") << int(Request::Insert) << "Record Will Be Added";
+        QTest::newRow("change") << int(Request::Change) << "Record Will Be Changed";
+        QTest::newRow("view") << int(Request::View) << "View Record";
+    }
+    void theFormHasItsTenTabsAndTitleByRequest() {
+        QFETCH(int, request);
+        QFETCH(QString, title);
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form =
+            openForm(Request(request),
+                     request == int(Request::Insert) ? QString() : QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), title);
+        QStringList tabs;
+        for (int i = 0; i < form->sheet()->count(); ++i)
+            tabs << form->sheet()->tabText(i);
+        QCOMPARE(tabs, (strings({"1) General Information", "2) Emergency Contacts",
+                                 "3) Medical Conditions", "4) Medical Equipment",
+                                 "5) Drug and Food Allergies", "6) Other Allergies and Conditions",
+                                 "7) Immunizations", "8) Doctors Visits",
+                                 "9) Blood Pressure Monitoring", "10) Blood Glucose Monitoring"})));
+        // Every control a user reaches carries a name a screen reader can say.
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                                 qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w);
+            const bool part = qobject_cast<QComboBox*>(w->parentWidget()) ||
+                              qobject_cast<QTabBar*>(w->parentWidget());
+            if (control && !part && w->focusPolicy() != Qt::NoFocus)
+                QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        }
+        if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty()) {
+            for (int i = 0; i < form->sheet()->count(); ++i) {
+                form->sheet()->setCurrentIndex(i);
+                form->grab().save(QString::fromLocal8Bit(dir) +
+                                  QStringLiteral("/person-%1-%2.png").arg(request).arg(i + 1));
+            }
+        }
+    }
+
+    void viewModeLocksEntriesAndButtons() {
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::View, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
+        QVERIFY(name->isReadOnly());
+        QTest::keyClicks(name, QStringLiteral("xyz"));
+        QCOMPARE(name->text(), QStringLiteral("Ann Smith"));
+        QVERIFY(control(form, QStringLiteral("dateUpdatedEdit"))->isReadOnly());
+        for (const char* button :
+             {"printProfileButton", "plansButton", "scheduleButton", "doctorsButton",
+              "pushDownButton", "printBloodPressureButton", "printGlucoseButton"})
+            QVERIFY2(!control<QPushButton>(form, QString::fromLatin1(button))->isEnabled(), button);
+        QVERIFY(!control<QComboBox>(form, QStringLiteral("healthPlanComboBox"))->isEnabled());
+        QVERIFY(!control<QComboBox>(form, QStringLiteral("drVisitName1ComboBox"))->isEnabled());
+        QVERIFY(!bpList(form)->button("insertButton")->isEnabled());
+        QVERIFY(control<QCheckBox>(form, QStringLiteral("anemiaCheckBox"))
+                    ->isEnabled()); // clickable, never written
+        control<QCheckBox>(form, QStringLiteral("anemiaCheckBox"))->click();
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Cancelled);
+        QCOMPARE(storedPerson(QStringLiteral("Ann Smith")).text(PER::ANEMIA), QString());
+    }
+
+    // The stamp follows the watched fields only; push-down sets it at once.
+    void theUpdateStampFollowsTheWatchedFields_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed"); // "click" clicks
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("nothing changed") << ""
+                                         << "" << false;
+        QTest::newRow("weight") << "weightEdit"
+                                << "150" << false;
+        QTest::newRow("height") << "heightEdit"
+                                << "511" << false;
+        QTest::newRow("marital status") << "MarriedRadioButton"
+                                        << "click" << false;
+        QTest::newRow("a doctor visit") << "drVisitPurpose1Edit"
+                                        << "check-up" << false;
+        QTest::newRow("secondary contact phone") << "secondaryContactPhoneEdit"
+                                                 << "5551234567" << true;
+        QTest::newRow("a condition") << "diabetesCheckBox"
+                                     << "click" << true;
+        QTest::newRow("an immunisation date")
+            << "immDate1Edit" << ui::formatDate(dateNumber(QDate(2020, 1, 2))) << true;
+        QTest::newRow("other conditions") << "memoTextEdit"
+                                          << "broken arm" << true;
+    }
+    void theUpdateStampFollowsTheWatchedFields() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(bool, stamped);
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        if (!control.isEmpty()) {
+            QWidget* w = form->findChild<QWidget*>(control);
+            QVERIFY(w);
+            if (typed == QLatin1String("click"))
+                qobject_cast<QAbstractButton*>(w)->click();
+            else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+                memo->setPlainText(typed);
+            else
+                type(w, typed);
+        }
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Completed);
+        const Record r = storedPerson(QStringLiteral("Ann Smith"));
+        QCOMPARE(r.date(PER::DATEUPDATED), stamped ? dateNumber(Now.date()) : 0);
+        QCOMPARE(r.time(PER::TIMEUPDATED), stamped ? timeNumber(Now.time()) : 0);
+    }
+
+    void pushDownMovesTheVisits_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No changes nothing") << false;
+    }
+    void pushDownMovesTheVisits() {
+        QFETCH(bool, yes);
+        addPerson(QStringLiteral("Ann Smith"), [](Record& r) {
+            for (int i = 0; i < 10; ++i) {
+                r.setText(Field{TableId::PersonsName, PER::DRVISITNAME1.index + i},
+                          QStringLiteral("Dr %1").arg(i + 1));
+                r.setDate(Field{TableId::PersonsName, PER::DRVISITDATE1.index + i},
+                          dateNumber(QDate(2026, 1, i + 1)));
+            }
+        });
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        m_presenter->answerNext(yes ? Answer::Yes : Answer::No);
+        control<QPushButton>(form, QStringLiteral("pushDownButton"))->click();
+        QCOMPARE(m_presenter->last().title, QStringLiteral("Push Down?"));
+        QCOMPARE(m_presenter->last().defaultButton, Answer::No);
+        auto visit = [&](int line) {
+            return control<QComboBox>(form, QStringLiteral("drVisitName%1ComboBox").arg(line))
+                ->currentText();
+        };
+        QCOMPARE(visit(1), yes ? QString() : QStringLiteral("Dr 1"));
+        QCOMPARE(visit(2), yes ? QStringLiteral("Dr 1") : QStringLiteral("Dr 2"));
+        QCOMPARE(visit(10), yes ? QStringLiteral("Dr 9") : QStringLiteral("Dr 10"));
+        QCOMPARE(control(form, QStringLiteral("drVisitDate1Edit"))->text(),
+                 yes ? QString() : ui::formatDate(dateNumber(QDate(2026, 1, 1))));
+        // The stamp shows at once.
+        QCOMPARE(control(form, QStringLiteral("dateUpdatedEdit"))->text(),
+                 yes ? ui::formatDate(dateNumber(Now.date())) : QString());
+    }
+
+    void pickingAPlanCopiesItsNameAndNumberCut() {
+        store(TableId::PlanName, [](Record& r) {
+            r.setText(PLA::PLANNAME,
+                      QStringLiteral("Northern Mutual Health Insurance Co-operative"));
+            r.setText(PLA::GROUP_ORPOLICYNUMBER, QStringLiteral("GRP-0123456789-ABCDEFGH"));
+        });
+        addPerson(QStringLiteral("Ann Smith"),
+                  [](Record& r) { r.setText(PER::HEALTHINSURER, QStringLiteral("Old Plan")); });
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        auto* plan = control<ui::LookupCombo>(form, QStringLiteral("healthPlanComboBox"));
+        QCOMPARE(plan->currentText(), QStringLiteral("Old Plan")); // the stored insurer is shown
+        QVERIFY(plan->pick(QStringLiteral("Northern Mutual Health Insurance Co-operative")));
+        QCOMPARE(control(form, QStringLiteral("groupPlanNumberEdit"))->text(),
+                 QStringLiteral("GRP-0123456789-ABCDE"));
+        form->okButton()->click();
+        const Record r = storedPerson(QStringLiteral("Ann Smith"));
+        QCOMPARE(r.text(PER::HEALTHINSURER),
+                 QStringLiteral("Northern Mutual Health Insuran")); // 30
+        QCOMPARE(r.text(PER::GROUPPLANNUMBER), QStringLiteral("GRP-0123456789-ABCDE"));
+    }
+
+    void aTypedUnknownDoctorIsAddedThroughTheDoctorForm() {
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        form->sheet()->setCurrentIndex(7);
+        auto* doctor = control<ui::LookupCombo>(form, QStringLiteral("drVisitName1ComboBox"));
+        type(doctor->lineEdit(), QStringLiteral("Dr Quinn"));
+        ui::FormWindow* doctorForm = topForm(QStringLiteral("UpdateDoctors"));
+        QVERIFY(doctorForm);
+        QCOMPARE(doctorForm->windowTitle(), QStringLiteral("Record Will Be Added"));
+        QCOMPARE(control(doctorForm, QStringLiteral("doctorsNameEdit"))->text(),
+                 QStringLiteral("Dr Quinn"));
+        doctorForm->okButton()->click();
+        QCOMPARE(stored(TableId::Doctors, DOC::DOCTORSNAME),
+                 QStringList{QStringLiteral("Dr Quinn")});
+        QCOMPARE(doctor->currentText(), QStringLiteral("Dr Quinn"));
+        QVERIFY(form->isEnabled());
+    }
+
+    // A stored visit name that matches no doctor is kept as it is.
+    void anUnknownStoredDoctorIsKept() {
+        addPerson(QStringLiteral("Ann Smith"),
+                  [](Record& r) { r.setText(PER::DRVISITNAME1, QStringLiteral("Dr Gone")); });
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QCOMPARE(control<QComboBox>(form, QStringLiteral("drVisitName1ComboBox"))->currentText(),
+                 QStringLiteral("Dr Gone"));
+        control<QPushButton>(form, QStringLiteral("okButton"))->click();
+        QCOMPARE(storedPerson(QStringLiteral("Ann Smith")).text(PER::DRVISITNAME1),
+                 QStringLiteral("Dr Gone"));
+        QVERIFY(!topForm(QStringLiteral("UpdateDoctors")));
+    }
+
+    void theCurrentPersonFollowsTheForm() {
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QCOMPARE(personName(), QStringLiteral("Ann Smith"));
+        QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
+        name->clear();
+        type(name, QStringLiteral("Ann Jones"));
+        QCOMPARE(personName(), QStringLiteral("Ann Jones"));
+        // Cancel answered No: the form stays, the current person is blank.
+        m_presenter->answerNext(Answer::No);
+        form->cancelButton()->click();
+        QVERIFY(topForm(QStringLiteral("UpdatePersonsName")));
+        QCOMPARE(personName(), QString());
+        type(name, QStringLiteral(" "));
+        form->okButton()->click();
+        QCOMPARE(personName(), QString());
+    }
+
+    void newReadingsArePrimedForTheCurrentPerson_data() {
+        QTest::addColumn<int>("table");
+        QTest::newRow("blood pressure") << int(TableId::Bloodpre);
+        QTest::newRow("glucose") << int(TableId::Glucose);
+    }
+    void newReadingsArePrimedForTheCurrentPerson() {
+        QFETCH(int, table);
+        const bool bp = TableId(table) == TableId::Bloodpre;
+        const QString longName =
+            QStringLiteral("Maximiliana Wilhelmina Featherstonehaugh-Cholmondeley");
+        addPerson(longName);
+        ui::FormWindow* form = openForm(Request::Change, longName);
+        ui::ListControl* list = bp ? bpList(form) : gluList(form);
+        list->insertRecord();
+        ui::FormWindow* reading =
+            topForm(bp ? QStringLiteral("UpdateBloodpre") : QStringLiteral("UpdateGlucose"));
+        QVERIFY(reading);
+        QCOMPARE(reading->windowTitle(), QStringLiteral("Record Will Be Added"));
+        QCOMPARE(
+            control(reading, bp ? QStringLiteral("dateEdit") : QStringLiteral("dateEdit"))->text(),
+            ui::formatDate(dateNumber(Now.date())));
+        reading->okButton()->click();
+        const Field link = bp ? BLO::PERSONNAME : GLU::PERSONNAME;
+        QCOMPARE(stored(TableId(table), link), QStringList{longName.left(35)});
+        // The stamp keeps its hundredths.
+        ui::ThreadContext other(m_state->errors());
+        QVERIFY(other.table(TableId(table)).open());
+        QVERIFY(other.table(TableId(table)).fetchPosition(1));
+        QCOMPARE(other.buffer(TableId(table)).time(bp ? BLO::TIME : GLU::TIME),
+                 timeNumber(Now.time()));
+        // A name longer than 35 characters still sees its own readings.
+        QCOMPARE(list->model()->rowCount(), 1);
+    }
+
+    void theReadingsListsShowTheCurrentPersonsReadings() {
+        addPerson(QStringLiteral("Ann"));
+        addReading(TableId::Bloodpre, QStringLiteral("Ann"), 3);
+        addReading(TableId::Bloodpre, QStringLiteral("Bob"), 4);
+        addReading(TableId::Bloodpre, QStringLiteral("ann"), 1);
+        addReading(TableId::Bloodpre, QString(), 9);
+        addReading(TableId::Glucose, QStringLiteral("Ann"), 2);
+        addReading(TableId::Glucose, QStringLiteral("Ann"), 5);
+        addReading(TableId::Glucose, QString(), 7);
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann"));
+        form->sheet()->setCurrentIndex(8); // the lists fill as they are shown
+        QApplication::processEvents();
+        QCOMPARE(column(bpList(form), 2), strings({"103", "101"}));
+        form->sheet()->setCurrentIndex(9);
+        QApplication::processEvents();
+        QCOMPARE(column(gluList(form), 2), strings({"102", "105"}));
+        QCOMPARE(bpList(form)->order(), 0);
+        form->cancelButton()->click();
+        // A new person: the readings without a name, until a name is entered.
+        form = openForm(Request::Insert);
+        form->sheet()->setCurrentIndex(8);
+        QApplication::processEvents();
+        QCOMPARE(column(bpList(form), 2), strings({"109"}));
+        QCOMPARE(bpList(form)->order(), 1);
+        form->sheet()->setCurrentIndex(9);
+        QApplication::processEvents();
+        QCOMPARE(column(gluList(form), 2), strings({"107"}));
+        type(control(form, QStringLiteral("personsNameEdit")), QStringLiteral("ANN"));
+        QCOMPARE(column(bpList(form), 2), strings({"103", "101"}));
+        QCOMPARE(bpList(form)->order(), 0);
+    }
+
+    // A renamed person's readings go along when the user says so, in the
+    // same write; they stay when someone else still has the old name.
+    void renamingAPersonCarriesTheReadings_data() {
+        QTest::addColumn<bool>("otherWithOldName");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Yes moves them") << false << int(Answer::Yes) << "Ann Jones";
+        QTest::newRow("No leaves them") << false << int(Answer::No) << "Ann Smith";
+        QTest::newRow("someone else has the old name") << true << -1 << "Ann Smith";
+    }
+    void renamingAPersonCarriesTheReadings() {
+        QFETCH(bool, otherWithOldName);
+        QFETCH(int, answer);
+        QFETCH(QString, expected);
+        addPerson(QStringLiteral("Ann Smith"));
+        if (otherWithOldName)
+            addPerson(QStringLiteral("Ann Smith"));
+        addReading(TableId::Bloodpre, QStringLiteral("Ann Smith"), 1);
+        addReading(TableId::Glucose, QStringLiteral("Ann Smith"), 2);
+        addReading(TableId::Glucose, QStringLiteral("Bob"), 3);
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
+        name->clear();
+        type(name, QStringLiteral("Ann Jones"));
+        if (answer >= 0)
+            m_presenter->answerNext(Answer(answer));
+        m_presenter->shown.clear();
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Completed);
+        if (answer >= 0) {
+            QCOMPARE(m_presenter->numbers(), QList<int>{people::CarryReadingsQuestion});
+            QCOMPARE(m_presenter->last().defaultButton, Answer::Yes);
+        } else {
+            QVERIFY(m_presenter->shown.isEmpty());
+        }
+        QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{expected});
+        QCOMPARE(stored(TableId::Glucose, GLU::PERSONNAME),
+                 (QStringList{expected, QStringLiteral("Bob")}));
+    }
+
+    // Tab from the last control of a tab jumps to the first of the next, and
+    // shows that tab; Shift+Tab comes back.
+    void tabPairsJumpBetweenTabs() {
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QApplication::setActiveWindow(form);
+        form->sheet()->setCurrentIndex(1);
+        QLineEdit* group = control(form, QStringLiteral("groupPlanNumberEdit"));
+        group->setFocus();
+        QTRY_VERIFY(group->hasFocus());
+        QTest::keyClick(group, Qt::Key_Tab);
+        QTRY_COMPARE(form->sheet()->currentIndex(), 2);
+        auto* first = control<QCheckBox>(form, QStringLiteral("alzheimersDiseaseCheckBox"));
+        QTRY_VERIFY(first->hasFocus());
+        QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(form->sheet()->currentIndex(), 1);
+        QTRY_VERIFY(group->hasFocus());
+    }
+
+    // Printing reads the stored person on the form's context; what the form
+    // holds unsaved is still there afterwards and is what OK stores.
+    void unsavedValuesSurvivePrintingTheProfile() {
+        addPerson(QStringLiteral("Ann Smith"),
+                  [](Record& r) { r.setText(PER::CITY, QStringLiteral("Stored City")); });
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QLineEdit* city = control(form, QStringLiteral("cityEdit"));
+        city->setText(QStringLiteral("Typed City"));
+        QPushButton* print = control<QPushButton>(form, QStringLiteral("printProfileButton"));
+        QVERIFY(print->isEnabled());
+        print->click();
+        QCOMPARE(city->text(), QStringLiteral("Typed City"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != form && w->isVisible() && !qobject_cast<ui::FormWindow*>(w))
+                w->close(); // the report's own windows
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Completed);
+        QCOMPARE(storedPerson(QStringLiteral("Ann Smith")).text(PER::CITY),
+                 QStringLiteral("Typed City"));
+    }
+
+    void theScheduleOpensInTheSystemsViewer() {
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        control<QPushButton>(form, QStringLiteral("scheduleButton"))->click();
+        QCOMPARE(m_shell->opened.size(), 1);
+        QVERIFY(m_shell->opened.first().endsWith(QLatin1String("/IZSchedule_2006.pdf")));
+        QVERIFY(m_presenter->shown.isEmpty());
+    }
+
+    // The people list keeps the current person in step with its highlight.
+    void theListKeepsTheCurrentPerson() {
+        const QString longName =
+            QStringLiteral("Bartholomew Alexander Montgomery-Smythe the Third");
+        addPerson(QStringLiteral("adams"));
+        addPerson(longName);
+        addPerson(QStringLiteral("Miller"));
+        addPerson(QString()); // a blank name is in no key by name
+        auto* list = qobject_cast<ui::ListWindow*>(people::BrowsePerson(*m_context));
+        QVERIFY(list);
+        ui::WindowHost::show(list);
+        QCOMPARE(list->windowTitle(), QStringLiteral("List People"));
+        QCOMPARE(column(list->control(), 0),
+                 (QStringList{QStringLiteral("adams"), longName, QStringLiteral("Miller")}));
+        QCOMPARE(personName(), QStringLiteral("adams"));
+        QTest::keyClick(list->list()->view(), Qt::Key_Down);
+        QCOMPARE(personName(), longName.left(40));
+        QTest::keyClick(list->list()->view(), 'm');
+        QCOMPARE(personName(), QStringLiteral("Miller"));
+        // After Change the form blanks the name; the list sets it again.
+        list->changeRecord();
+        ui::FormWindow* form = topForm(QStringLiteral("UpdatePersonsName"));
+        QVERIFY(form);
+        form->okButton()->click();
+        QCOMPARE(personName(), QStringLiteral("Miller"));
+    }
+};
+
+QTEST_MAIN(PersonFormTest)
+#include "tst_personform.moc"
