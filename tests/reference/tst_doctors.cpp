@@ -310,6 +310,8 @@ private slots:
         QFETCH(bool, formStays);
         addDoctors({QStringLiteral("Adams")});
         QVERIFY(openList());
+        std::optional<Response> answer;
+        connect(m_list->control(), &ui::ListControl::formDone, this, [&](Request, Response r) { answer = r; });
         key(Qt::Key_Escape);
         QVERIFY(m_list->isVisible());
 
@@ -323,7 +325,7 @@ private slots:
         QCOMPARE(m_presenter->numbers(), asked);
         QCOMPARE(openForm() != nullptr, formStays);
         if (!formStays)
-            QCOMPARE(m_context->response, Response::Cancelled);
+            QCOMPARE(answer, Response::Cancelled);
         QCOMPARE(stored(), QStringList{QStringLiteral("Adams|555-Ada|")});
         QVERIFY(m_list->isVisible());
     }
