@@ -311,7 +311,10 @@ private slots:
         addDoctors({QStringLiteral("Adams")});
         QVERIFY(openList());
         std::optional<Response> answer;
-        connect(m_list->control(), &ui::ListControl::formDone, this, [&](Request, Response r) { answer = r; });
+        // Goes with this test: a form left open is cancelled by cleanup(),
+        // after `answer` is gone.
+        QObject listener;
+        connect(m_list->control(), &ui::ListControl::formDone, &listener, [&](Request, Response r) { answer = r; });
         key(Qt::Key_Escape);
         QVERIFY(m_list->isVisible());
 
