@@ -434,10 +434,10 @@ private slots:
         ui::FormWindow* reading =
             topForm(bp ? QStringLiteral("UpdateBloodpre") : QStringLiteral("UpdateGlucose"));
         QVERIFY(reading);
+        if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+            reading->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/reading-%1.png").arg(table));
         QCOMPARE(reading->windowTitle(), QStringLiteral("Record Will Be Added"));
-        QCOMPARE(
-            control(reading, bp ? QStringLiteral("dateEdit") : QStringLiteral("dateEdit"))->text(),
-            ui::formatDate(dateNumber(Now.date())));
+        QCOMPARE(control(reading, QStringLiteral("dateEdit"))->text(), ui::formatDate(dateNumber(Now.date())));
         reading->okButton()->click();
         const Field link = bp ? BLO::PERSONNAME : GLU::PERSONNAME;
         QCOMPARE(stored(TableId(table), link), QStringList{longName.left(35)});
