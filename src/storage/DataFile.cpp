@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include "KeyRepair.h"
+#include "WorkMeter.h"
 #include "OpenRegister.h"
 #include "Schema.h"
 
@@ -154,11 +155,22 @@ Status openHelper(Connection& c, const QString& path, bool readOnly, int waitMs)
     return s;
 }
 
-Status backup(Connection& from, Connection& to, int waitMs) {
+// Copies the rest of a backup a batch of pages at a time, each batch a tick
+// of the meter. Nobody writes the source meanwhile (the caller holds its
+// write lock, or it is the caller's own), so the copy never starts over.
+int backupRest(sqlite3_backup* b, int waitMs, WorkMeter& meter) {
+    constexpr int PagesPerStep = 256;
+    int rc;
+    while ((rc = backupStep(b, PagesPerStep, waitMs)) == SQLITE_OK)
+        meter.tick(PagesPerStep);
+    return rc;
+}
+
+Status backup(Connection& from, Connection& to, int waitMs, WorkMeter& meter) {
     sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!b)
         return to.lastError();
-    const int rc = backupStep(b, -1, waitMs);
+    const int rc = backupRest(b, waitMs, meter);
     const int end = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
         return sqliteFailure(rc);
@@ -337,7 +349,12 @@ bool DataFile::checkKeysOnce(const TableDef& forTable) {
     m_entered = true;
     if (!openers::enter(m_db, p))
         return true;
-    Status s = keys::check(m_db, m_fileName);
+    const QString fileName = QFileInfo(p).fileName();
+    Status s;
+    {
+        WorkMeter meter(m_reporter, LongWork::Check, fileName);
+        s = keys::check(m_db, m_fileName, false, &meter);
+    }
     if (s)
         return true;
     if (!keys::isDamage(s)) {
@@ -350,10 +367,15 @@ bool DataFile::checkKeysOnce(const TableDef& forTable) {
         return false;
     }
     report(msg::InvalidKey, forTable, {});
-    s = m_readOnly ? Status::failure(SQLITE_READONLY, QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY))
-                   : repairKeys();
-    if (s)
-        s = keys::check(m_db, m_fileName, true);
+    if (m_readOnly) {
+        s = Status::failure(SQLITE_READONLY, QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY));
+    } else {
+        WorkMeter meter(m_reporter, LongWork::Repair, fileName);
+        meter.watch(m_db);
+        s = repairKeys(meter);
+        if (s)
+            s = keys::check(m_db, m_fileName, true);
+    }
     if (s) {
         openers::forgetRecord(p); // the repair wrote the file anew
         return true;
@@ -370,11 +392,11 @@ bool DataFile::checkKeysOnce(const TableDef& forTable) {
 // the file open, and a write of theirs must land in the repaired file.
 // Each stage is one transaction under the file's write lock, so a crash
 // leaves either the old file or the repaired one.
-Status DataFile::repairKeys() {
+Status DataFile::repairKeys(WorkMeter& meter) {
     if (Status s = beginWrite(); !s)
         return s;
     // The original first, before anything is written.
-    if (Status s = keepDamagedCopy(); !s) {
+    if (Status s = keepDamagedCopy(meter); !s) {
         rollback();
         return s;
     }
@@ -392,13 +414,13 @@ Status DataFile::repairKeys() {
     rollback();
     // A key too damaged for that (a broken page): the records are copied
     // into a new database and that is copied back over the file.
-    return rebuildByCopy();
+    return rebuildByCopy(meter);
 }
 
 // The file as it was, beside it as <name>.damaged, copied through SQLite (a
 // page-for-page copy): opening the data file with another API would drop
 // SQLite's locks on it.
-Status DataFile::keepDamagedCopy() {
+Status DataFile::keepDamagedCopy(WorkMeter& meter) {
     const QString kept = path() + QStringLiteral(".damaged");
     removeDatabase(kept);
     if (Status s = createPrivateFile(kept); !s)
@@ -409,11 +431,11 @@ Status DataFile::keepDamagedCopy() {
     if (s)
         s = openHelper(to, kept, false, m_config.lockWaitMs);
     if (s)
-        s = backup(from, to, m_config.lockWaitMs);
+        s = backup(from, to, m_config.lockWaitMs, meter);
     return s;
 }
 
-Status DataFile::rebuildByCopy() {
+Status DataFile::rebuildByCopy(WorkMeter& meter) {
     const QString scratchPath = path() + QStringLiteral(".rebuild");
     removeDatabase(scratchPath); // left by a repair that was cut short
     Status s = createPrivateFile(scratchPath);
@@ -441,10 +463,14 @@ Status DataFile::rebuildByCopy() {
         if (rc != SQLITE_OK)
             s = sqliteFailure(rc);
     }
-    if (s)
-        s = keys::copyTables(live, scratch, m_fileName);
     if (s) {
-        const int rc = backupStep(b, -1, m_config.lockWaitMs);
+        meter.watch(live);
+        s = keys::copyTables(live, scratch, m_fileName);
+    }
+    if (s)
+        s = openers::copyRows(live, scratch);
+    if (s) {
+        const int rc = backupRest(b, m_config.lockWaitMs, meter);
         if (rc != SQLITE_DONE)
             s = sqliteFailure(rc);
     }
@@ -453,6 +479,7 @@ Status DataFile::rebuildByCopy() {
         if (s && end != SQLITE_OK)
             s = sqliteFailure(end);
     }
+    meter.unwatch(live);
     live.close();
     scratch.close();
     removeDatabase(scratchPath);

@@ -15,6 +15,8 @@
 
 namespace kelvora::storage {
 
+class WorkMeter;
+
 struct StorageConfig {
     // Folder of the data files; empty means the working directory.
     QString directory;
@@ -60,9 +62,9 @@ private:
     Status upgrade();
     Status createTable(const TableDef& table);
     bool checkKeysOnce(const TableDef& forTable);
-    Status repairKeys();
-    Status keepDamagedCopy();
-    Status rebuildByCopy();
+    Status repairKeys(WorkMeter& meter);
+    Status keepDamagedCopy(WorkMeter& meter);
+    Status rebuildByCopy(WorkMeter& meter);
     void report(int number, const TableDef& table, const Status& why);
 
     std::string_view m_fileName;

@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "Record.h"
 #include "Schema.h"
+#include "WorkMeter.h"
 
 #include <functional>
 #include <vector>
@@ -122,37 +123,65 @@ Count count(Connection& db, const QByteArray& sql) {
     return {{}, st.value(0)};
 }
 
-Status checkInTransaction(Connection& db, std::string_view fileName, bool thorough);
+Status checkInTransaction(Connection& db, std::string_view fileName, bool thorough, WorkMeter* meter);
 
 } // namespace
 
 bool isDamage(const Status& status) { return status.primary() == SQLITE_CORRUPT || status.primary() == SQLITE_NOTADB; }
 
-Status check(Connection& db, std::string_view fileName, bool thorough) {
+Status check(Connection& db, std::string_view fileName, bool thorough, WorkMeter* meter) {
     // One snapshot for every count and row: another connection committing
     // between two of them is not damage.
     if (sqlite3_get_autocommit(db.handle())) {
         if (Status s = db.exec("BEGIN"); !s)
             return s;
-        const Status s = checkInTransaction(db, fileName, thorough);
+        const Status s = checkInTransaction(db, fileName, thorough, meter);
         (void)db.exec("COMMIT");
         return s;
     }
-    return checkInTransaction(db, fileName, thorough);
+    return checkInTransaction(db, fileName, thorough, meter);
 }
 
 namespace {
-Status checkInTransaction(Connection& db, std::string_view fileName, bool thorough) {
-    if (Status s = integrityCheck(db, thorough); !s)
-        return s;
+// Steps of SQLite's machine per record, as measured on our tables: each
+// stage's share of the bar (a guess that only moves the bar unevenly).
+constexpr qint64 IntegrityStepsPerRecord = 7;
+constexpr qint64 ThoroughStepsPerRecord = 20;
+constexpr qint64 CountStepsPerRecord = 3;
+constexpr qint64 WalkStepsPerRecord = 6;
+
+qint64 recordsOf(Connection& db, const TableDef& t) {
+    return db.scalar("SELECT max(pos) FROM " + schema::quoted(t.tableName)).toLongLong();
+}
+
+Status checkInTransaction(Connection& db, std::string_view fileName, bool thorough, WorkMeter* meter) {
     const Tables tables = ourTables(db, fileName);
     if (!tables.status)
         return tables.status;
+    std::vector<qint64> records;
+    qint64 allRecords = 0;
+    qint64 plan = 0;
     for (const TableDef* t : tables.list) {
+        records.push_back(recordsOf(db, *t));
+        allRecords += records.back();
+        plan += records.back() * (2 * CountStepsPerRecord * qint64(t->keys.size()) + WalkStepsPerRecord);
+    }
+    const qint64 integritySteps = allRecords * (thorough ? ThoroughStepsPerRecord : IntegrityStepsPerRecord);
+    if (meter) {
+        meter->watch(db);
+        meter->plan(plan + integritySteps);
+        meter->stage(integritySteps);
+    }
+    if (Status s = integrityCheck(db, thorough); !s)
+        return s;
+    for (std::size_t i = 0; i < tables.list.size(); ++i) {
+        const TableDef* t = tables.list[i];
         const QByteArray table = schema::quoted(t->tableName);
         // quick_check does not compare keys with their records: each key
         // must hold as many entries as there are records it should hold...
         for (int k = 0; k < int(t->keys.size()); ++k) {
+            if (meter)
+                meter->stage(2 * CountStepsPerRecord * records[i]);
             const QByteArray where = schema::keyPresent(*t, k);
             const QByteArray cond = where.isEmpty() ? QByteArray() : " WHERE " + where;
             const Count viaKey = count(db, "SELECT count(*) FROM " + table + " INDEXED BY " + schema::indexName(*t, k) + cond);
@@ -165,6 +194,8 @@ Status checkInTransaction(Connection& db, std::string_view fileName, bool thorou
                 return damage(QStringLiteral("key %1 of %2 does not hold its records").arg(k).arg(text(t->tableName)));
         }
         // ... and each record's key columns what its bytes give.
+        if (meter)
+            meter->stage(WalkStepsPerRecord * records[i]);
         const Status s = forEachRow(db, *t, [&](qint64 position, const Record& r, const Statement& row, int first) {
             if (columnsAgree(r, row, first))
                 return Status();
@@ -173,6 +204,8 @@ Status checkInTransaction(Connection& db, std::string_view fileName, bool thorou
         if (!s)
             return s;
     }
+    if (meter)
+        meter->stage(0);
     return {};
 }
 } // namespace

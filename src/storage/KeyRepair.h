@@ -8,6 +8,10 @@
 
 #include <string_view>
 
+namespace kelvora::storage {
+class WorkMeter;
+}
+
 namespace kelvora::storage::keys {
 
 // Success when the file is sound and every key of each of our tables in it
@@ -15,8 +19,9 @@ namespace kelvora::storage::keys {
 // failure that isDamage() when it is not; the driver's own failure when the
 // check could not run (a full disk is not damage).
 // `thorough` runs SQLite's full integrity check (every key entry against its
-// row) instead of its quick one: for a file just repaired.
-Status check(Connection& db, std::string_view fileName, bool thorough = false);
+// row) instead of its quick one: for a file just repaired. A meter, when
+// given, is told how far the check has got.
+Status check(Connection& db, std::string_view fileName, bool thorough = false, WorkMeter* meter = nullptr);
 bool isDamage(const Status& status);
 
 // Writes every key column that disagrees with its record anew (inside the

@@ -139,6 +139,27 @@ void record(Connection& db, const QString& path) {
         static_cast<void>(db.exec("ROLLBACK"));
 }
 
+Status copyRows(Connection& from, Connection& to) {
+    if (!hasTable(from))
+        return {};
+    if (Status s = to.exec(CreateTable); !s)
+        return s;
+    Statement ins(to.handle(), "INSERT OR IGNORE INTO kelvora_openers VALUES (?)");
+    if (!ins.isValid())
+        return to.lastError();
+    Statement rows(from.handle(), "SELECT slot FROM kelvora_openers");
+    if (!rows.isValid())
+        return from.lastError();
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        ins.reset();
+        ins.bind(1, rows.int64(0));
+        if (ins.step() != SQLITE_DONE)
+            return to.lastError();
+    }
+    return rc == SQLITE_DONE ? Status() : from.lastError();
+}
+
 void forgetRecord(const QString& path) {
     const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));

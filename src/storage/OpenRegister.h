@@ -12,6 +12,7 @@
 // so two openers never race.
 
 #include "Sqlite.h"
+#include "Status.h"
 
 #include <QString>
 
@@ -29,6 +30,10 @@ bool enter(Connection& db, const QString& path);
 void record(Connection& db, const QString& path);
 // After a repair wrote the file anew: its row is to be written again.
 void forgetRecord(const QString& path);
+// Puts the file's rows of openers into a new database that is to be copied
+// over the file (a repair), so that the processes that have it open stay
+// known: one of them dying later still makes the next opener check.
+Status copyRows(Connection& from, Connection& to);
 // Counts down; the last user of the process removes its row: a clean close.
 void leave(Connection& db, const QString& path);
 // Counts down, leaving the row as a crash would: the next opener checks.

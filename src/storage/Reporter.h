@@ -46,10 +46,27 @@ struct MessageValues {
     int errorCode = 0; // %ErrorCode
 };
 
+// Work over a whole file that can take a while on a large one.
+enum class LongWork : quint8 {
+    Check,  // the check after a process died with the file open
+    Repair, // rebuilding damaged keys
+};
+
 class Reporter {
 public:
     virtual ~Reporter() = default;
     virtual void report(int number, const MessageValues& values) = 0;
+
+    // Long work, as it goes: it begins (on the file named), advances now and
+    // then (every thousand steps of SQLite's machine), and ends. The
+    // percentage is -1 while how far it has got cannot be told. Whether it
+    // lasts long enough to be shown is the user interface's business.
+    virtual void workBegins(LongWork work, const QString& fileName) {
+        Q_UNUSED(work);
+        Q_UNUSED(fileName);
+    }
+    virtual void workAdvances(int percent) { Q_UNUSED(percent); }
+    virtual void workEnds() {}
 };
 
 } // namespace kelvora::storage

@@ -4,6 +4,9 @@
 
 #include "storage/Reporter.h"
 #include "ui/ErrorManager.h"
+#include "ui/LongWorkProgress.h"
+
+#include <memory>
 
 namespace kelvora::ui {
 
@@ -17,7 +20,24 @@ public:
         m_manager.show(m_status, number, values);
     }
 
+    // Work begun while other work shows (a file opened by a timer that ran
+    // meanwhile) goes on under the window already there.
+    void workBegins(storage::LongWork work, const QString& fileName) override {
+        if (m_works++ == 0)
+            m_work = std::make_unique<LongWorkProgress>(work, fileName);
+    }
+    void workAdvances(int percent) override {
+        if (m_work)
+            m_work->advance(percent);
+    }
+    void workEnds() override {
+        if (m_works > 0 && --m_works == 0)
+            m_work.reset();
+    }
+
 private:
+    int m_works = 0;
+    std::unique_ptr<LongWorkProgress> m_work;
     ErrorManager& m_manager;
     ErrorStatus& m_status;
 };

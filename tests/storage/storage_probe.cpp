@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -83,6 +84,17 @@ int opener(const QString& dir) {
     TableSet set(reporter, StorageConfig{dir, 2000});
     std::printf("opened %d\n", set.relation(TableId::PersonsName).open() ? 1 : 0);
     std::fflush(stdout);
+    return 0;
+}
+
+// Opens the file and keeps it open until its input closes.
+int holder(const QString& dir) {
+    PrintingReporter reporter;
+    TableSet set(reporter, StorageConfig{dir, 2000});
+    std::printf("opened %d\n", set.table(TableId::PersonsName).open() ? 1 : 0);
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
     return 0;
 }
 
@@ -213,12 +225,14 @@ int main(int argc, char** argv) {
         return reader(args[2]);
     if (args.size() >= 3 && args[1] == QStringLiteral("open"))
         return opener(args[2]);
+    if (args.size() >= 3 && args[1] == QStringLiteral("hold"))
+        return holder(args[2]);
     if (args.size() >= 4 && args[1] == QStringLiteral("mixed"))
         return mixed(args[2], args[3].toUInt());
     if (args.size() >= 3 && args[1] == QStringLiteral("readall"))
         return readAll(args[2]);
     if (args.size() >= 4 && args[1] == QStringLiteral("fill"))
         return fill(args[2], args[3].toInt());
-    std::fprintf(stderr, "usage: storage_probe writer DIR COUNT | reader DIR | open DIR | mixed DIR SEED | readall DIR | fill DIR COUNT\n");
+    std::fprintf(stderr, "usage: storage_probe writer DIR COUNT | reader DIR | open DIR | hold DIR | mixed DIR SEED | readall DIR | fill DIR COUNT\n");
     return 64;
 }

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 #include <sqlite3.h>
@@ -265,6 +266,17 @@ private slots:
             QCOMPARE(set.table(TableId::Doctors).insert(), WriteResult::Done);
         }
         const QString file = first + QStringLiteral("/support.db");
+        // Another program has the file open all along: the repair must keep
+        // it known as an opener.
+        QProcess holder;
+        holder.start(QStringLiteral(KELVORA_STORAGE_PROBE), {QStringLiteral("hold"), first});
+        QVERIFY(holder.waitForStarted());
+        QByteArray said;
+        while (!said.contains('\n') && holder.waitForReadyRead(10000))
+            said += holder.readAllStandardOutput();
+        QCOMPARE(said, QByteArray("opened 1\n"));
+        const QStringList holderSlot = RawDb(file).column("SELECT slot FROM kelvora_openers");
+        QCOMPARE(holderSlot.size(), 1);
         leftOpenByAProcessThatDied(file);
         const QByteArray index = schema::indexName(table(TableId::PersonsName), 0);
         const QString indexName = QString::fromUtf8(index.mid(1, index.size() - 2));
@@ -313,6 +325,9 @@ private slots:
             qint64 root = 0;
             {
                 RawDb db(file);
+                // Into the file itself: the holder keeps the log from being
+                // folded in when this connection closes.
+                QCOMPARE(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
                 root = db.column("SELECT rootpage FROM sqlite_master WHERE name = '" + indexName.toUtf8() + "'")
                            .value(0)
                            .toLongLong();
@@ -327,6 +342,7 @@ private slots:
             RawDb db(file);
             QVERIFY(db.column("PRAGMA integrity_check") != QStringList{QStringLiteral("ok")});
         }
+        QCOMPARE(RawDb(file).exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
         const QByteArray original = contents(file);
         // Opened as if by a new start of the program (another folder name:
         // the process checks each file once).
@@ -337,6 +353,25 @@ private slots:
         QVERIFY(set.table(TableId::PersonsName).open());
         QCOMPARE(reporter.numbers(), QList<int>{30});
         QCOMPARE(reporter.entries[0].values.file, QStringLiteral("PersonsName"));
+        // The check, then the repair, each told as it went and ended; how far
+        // a repair has got cannot be told.
+        QCOMPARE(reporter.works.size(), 2);
+        QCOMPARE(reporter.works[0].work, LongWork::Check);
+        QCOMPARE(reporter.works[1].work, LongWork::Repair);
+        for (const RecordingReporter::Work& w : reporter.works) {
+            QCOMPARE(w.fileName, QStringLiteral("support.db"));
+            QVERIFY(w.ended);
+        }
+        QVERIFY(std::is_sorted(reporter.works[0].percents.begin(), reporter.works[0].percents.end()));
+        QVERIFY(!reporter.works[1].percents.isEmpty());
+        QVERIFY(std::all_of(reporter.works[1].percents.begin(), reporter.works[1].percents.end(),
+                            [](int p) { return p == -1; }));
+        // The dead program's row went, the live one's stayed.
+        const QStringList openers = RawDb(second + QStringLiteral("/support.db")).column("SELECT slot FROM kelvora_openers");
+        QVERIFY2(openers.contains(holderSlot[0]), qPrintable(openers.join(QLatin1Char(','))));
+        QVERIFY(!openers.contains(QStringLiteral("4242")));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
         QCOMPARE(persons(set), expectedPersons(count));
         QVERIFY(set.table(TableId::Doctors).open());
         QCOMPARE(set.table(TableId::Doctors).count(), 1);
@@ -583,6 +618,33 @@ private slots:
     // The whole check runs on the first open after a process died with the
     // file open, and not after clean shut-downs: keys damaged behind the
     // program's back are found and rebuilt in the first case only.
+    // The whole check on a sound file, told from start to end.
+    void theCheckTellsHowFarItHasGot() {
+        TempWorkDir dir;
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter, StorageConfig{dir.path(), 10000});
+            QVERIFY(set.table(TableId::PersonsName).open());
+            fillPersons(set, 0, 3000);
+        }
+        leftOpenByAProcessThatDied(dir.filePath(QStringLiteral("support.db")));
+        RecordingReporter reporter;
+        TableSet set(reporter, StorageConfig{dir.path(), 10000});
+        QVERIFY(set.table(TableId::PersonsName).open());
+        QCOMPARE(reporter.numbers(), QList<int>{});
+        QCOMPARE(reporter.works.size(), 1);
+        const RecordingReporter::Work& w = reporter.works[0];
+        QCOMPARE(w.work, LongWork::Check);
+        QVERIFY(w.ended);
+        QVERIFY(w.percents.size() > 10);
+        QVERIFY(std::is_sorted(w.percents.begin(), w.percents.end()));
+        QCOMPARE(w.percents.first(), 0);
+        QCOMPARE(w.percents.last(), 100);
+        // Each stage's guess holds roughly: no jump over half the bar.
+        for (int i = 1; i < w.percents.size(); ++i)
+            QVERIFY2(w.percents[i] - w.percents[i - 1] <= 50, qPrintable(QString::number(i)));
+    }
+
     void onlyAFileLeftByAKilledProcessIsChecked_data() {
         QTest::addColumn<bool>("killed");
         QTest::newRow("the writer killed") << true;

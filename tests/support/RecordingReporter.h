@@ -23,9 +23,31 @@ public:
             out.append(e.number);
         return out;
     }
-    void clear() { entries.clear(); }
+    void clear() {
+        entries.clear();
+        works.clear();
+    }
+
+    // Long work as it was told: what, on which file, each percentage, and
+    // whether it ended.
+    struct Work {
+        storage::LongWork work;
+        QString fileName;
+        QList<int> percents;
+        bool ended = false;
+    };
+    void workBegins(storage::LongWork work, const QString& fileName) override { works.append({work, fileName, {}, false}); }
+    void workAdvances(int percent) override {
+        if (!works.isEmpty())
+            works.last().percents.append(percent);
+    }
+    void workEnds() override {
+        if (!works.isEmpty())
+            works.last().ended = true;
+    }
 
     QList<Entry> entries;
+    QList<Work> works;
 };
 
 } // namespace kelvora::test

@@ -1,15 +1,24 @@
 // Window contexts: each starts with request and response 0 and its own empty
 // record buffers; taking the request clears both; the history copy is blank
 // at first and kept for the context's life; the process-wide texts are cut
-// to their sizes.
+// to their sizes; the whole-file check after a crash shows how far it has
+// got when it runs long.
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
 #include "storage/Fields.h"
 #include "ui/AppState.h"
+#include "ui/LongWorkProgress.h"
 #include "ui/ThreadContext.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 using namespace kelvora;
 using storage::TableId;
@@ -65,6 +74,104 @@ private slots:
         QCOMPARE(context.errorStatus().procedure, QStringLiteral("UpdatePersonsName"));
     }
 
+    // A file left open by a program that died is checked on its next open;
+    // here every check counts as long. What the user sees is sampled while
+    // the work runs (timers run while its window repaints).
+    void aLongCheckShowsItsWindow_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a sound file") << false;
+        QTest::newRow("damaged keys, repaired") << true;
+    }
+    void aLongCheckShowsItsWindow() {
+        QFETCH(bool, damaged);
+        test::TempWorkDir dir;
+        ui::AppState state;
+        auto presenter = std::make_shared<test::ScriptedPresenter>();
+        state.errors().setPresenter(presenter);
+        {
+            ui::ThreadContext context(state.errors());
+            storage::TableManager& persons = context.table(TableId::PersonsName);
+            QVERIFY(persons.open());
+            storage::WriteBatch batch(persons);
+            for (int i = 0; i < 3000; ++i) {
+                persons.prime();
+                storage::Record& r = context.buffer(TableId::PersonsName);
+                r.setText(storage::PER::PERSONSNAME, QStringLiteral("Person %1").arg(i, 5, 10, QLatin1Char('0')));
+                r.setText(storage::PER::GENDER, QStringLiteral("F"));
+                r.setText(storage::PER::MARITALSTATUS, QStringLiteral("Married"));
+                QCOMPARE(persons.insert(), storage::WriteResult::Done);
+            }
+            QVERIFY(batch.commit());
+        }
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("support.db"))).constData(), &db),
+                     SQLITE_OK);
+            // The row a dead opener leaves behind, and perhaps keys that
+            // no longer match their records.
+            QByteArray sql = "INSERT INTO kelvora_openers VALUES (4242);";
+            if (damaged)
+                sql += "UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 7 = 0;";
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+
+        struct Seen {
+            QString message;
+            int minimum, maximum, value;
+            QString percent;
+            bool modal;
+        };
+        QList<Seen> seen;
+        QTimer sampler;
+        sampler.setInterval(0);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("longWorkWindow") && w->isVisible()) {
+                    const auto* bar = w->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+                    seen.append({w->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), bar->minimum(),
+                                 bar->maximum(), bar->value(),
+                                 w->findChild<QLabel*>(QStringLiteral("percentLabel"))->text(), w->isModal()});
+                    // KELVORA_GRAB_DIR keeps a picture of the window to look at.
+                    if (const QByteArray grabDir = qgetenv("KELVORA_GRAB_DIR"); !grabDir.isEmpty() && seen.size() == 20)
+                        w->grab().save(QString::fromLocal8Bit(grabDir) + QStringLiteral("/longwork-%1.png").arg(damaged));
+                }
+        });
+        const int showAfter = std::exchange(ui::LongWorkProgress::showAfterMs, 0);
+        const int repaintEvery = std::exchange(ui::LongWorkProgress::repaintEveryMs, 0);
+        sampler.start();
+        {
+            ui::ThreadContext context(state.errors());
+            QVERIFY(context.table(TableId::PersonsName).open());
+            QCOMPARE(context.table(TableId::PersonsName).count(), 3000);
+        }
+        sampler.stop();
+        ui::LongWorkProgress::showAfterMs = showAfter;
+        ui::LongWorkProgress::repaintEveryMs = repaintEvery;
+
+        QCOMPARE(presenter->numbers(), damaged ? QList<int>{30} : QList<int>{});
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(std::all_of(seen.begin(), seen.end(), [](const Seen& s) { return s.modal; }));
+        QList<int> checked;
+        for (const Seen& s : seen)
+            if (s.message == QLatin1String("Checking support.db")) {
+                QCOMPARE(s.maximum, 100);
+                QCOMPARE(s.percent, QString::number(s.value) + QStringLiteral("% Complete"));
+                checked.append(s.value);
+            }
+        QVERIFY(checked.size() > 1);
+        QVERIFY(std::is_sorted(checked.begin(), checked.end()));
+        const auto repairing = std::find_if(seen.begin(), seen.end(), [](const Seen& s) {
+            return s.message == QLatin1String("Repairing support.db");
+        });
+        QCOMPARE(repairing != seen.end(), damaged);
+        if (damaged) // going on, how far untold
+            QCOMPARE(repairing->maximum, 0);
+        // Gone when the work is done.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QLatin1String("longWorkWindow") || !w->isVisible());
+    }
+
     void processTextsAreCutToTheirSizes() {
         ui::AppState state;
         state.setPersonName(QString(45, QLatin1Char('n')));
@@ -75,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ThreadContextTest)
+QTEST_MAIN(ThreadContextTest)
 #include "tst_threadcontext.moc"

@@ -1,0 +1,51 @@
+#pragma once
+// What the user sees while the storage layer works through a whole file (the
+// check after the program or another one died with the file open, a repair):
+// nothing while it is short; past a moment, a small window over the active
+// one saying which file is being checked or repaired, with a bar. The window
+// has no Cancel: a file half checked is no use, and the work must end.
+//
+// Input waits while the work runs; the windows still repaint and timers
+// still run, every few hundredths of a second.
+
+#include "storage/Reporter.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+
+namespace kelvora::ui {
+
+class LongWorkProgress final {
+public:
+    LongWorkProgress(storage::LongWork work, const QString& fileName);
+    ~LongWorkProgress();
+    LongWorkProgress(const LongWorkProgress&) = delete;
+    LongWorkProgress& operator=(const LongWorkProgress&) = delete;
+
+    // -1: going on, how far unknown.
+    void advance(int percent);
+
+    static QString messageFor(storage::LongWork work, const QString& fileName);
+
+    // How long work goes on before its window shows, and how often the
+    // windows are repainted while it shows (tests shorten them).
+    static int showAfterMs;
+    static int repaintEveryMs;
+
+private:
+    void show();
+
+    QString m_message;
+    QElapsedTimer m_started;
+    QElapsedTimer m_sincePaint;
+    std::unique_ptr<QDialog> m_window;
+    QLabel* m_percent = nullptr;
+    QProgressBar* m_bar = nullptr;
+};
+
+} // namespace kelvora::ui
