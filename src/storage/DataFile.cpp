@@ -486,6 +486,13 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
     return s;
 }
 
+qint64 DataFile::dataVersion() {
+    if (!m_db.isOpen())
+        return -1;
+    Statement st(m_db.handle(), "PRAGMA data_version");
+    return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
+}
+
 bool DataFile::ensureTable(const TableDef& table) {
     const QString name = text(table.tableName);
     StoredSize stored = storedRecordSize(m_db, name);

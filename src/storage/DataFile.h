@@ -54,6 +54,11 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // Changes whenever another connection (another window's context,
+    // another program) has committed to the file since it was last asked;
+    // -1 while the file is closed.
+    qint64 dataVersion();
+
     int users = 0; // tables of this context that have the file open
 
 private:

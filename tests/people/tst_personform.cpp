@@ -368,22 +368,48 @@ private slots:
         QCOMPARE(r.text(PER::GROUPPLANNUMBER), QStringLiteral("GRP-0123456789-ABCDE"));
     }
 
-    void aTypedUnknownDoctorIsAddedThroughTheDoctorForm() {
+    // A name typed into a drop-down that matches none of its rows opens the
+    // form that adds it; one that another window added since the form
+    // opened (the doctors or plans list started from it) is simply there.
+    void aTypedNameIsAddedOnlyWhenUnknown_data() {
+        QTest::addColumn<bool>("plan");
+        QTest::addColumn<bool>("addedMeanwhile");
+        QTest::newRow("an unknown doctor") << false << false;
+        QTest::newRow("an unknown plan") << true << false;
+        QTest::newRow("a doctor added in another window") << false << true;
+        QTest::newRow("a plan added in another window") << true << true;
+    }
+    void aTypedNameIsAddedOnlyWhenUnknown() {
+        QFETCH(bool, plan);
+        QFETCH(bool, addedMeanwhile);
+        const QString name = plan ? QStringLiteral("Acme Health") : QStringLiteral("Dr Quinn");
+        const TableId table = plan ? TableId::PlanName : TableId::Doctors;
+        const Field field = plan ? PLA::PLANNAME : DOC::DOCTORSNAME;
         addPerson(QStringLiteral("Ann Smith"));
         ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
-        form->sheet()->setCurrentIndex(7);
-        auto* doctor = control<ui::LookupCombo>(form, QStringLiteral("drVisitName1ComboBox"));
-        type(doctor->lineEdit(), QStringLiteral("Dr Quinn"));
-        ui::FormWindow* doctorForm = topForm(QStringLiteral("UpdateDoctors"));
-        QVERIFY(doctorForm);
-        QCOMPARE(doctorForm->windowTitle(), QStringLiteral("Record Will Be Added"));
-        QCOMPARE(control(doctorForm, QStringLiteral("doctorsNameEdit"))->text(),
-                 QStringLiteral("Dr Quinn"));
-        doctorForm->okButton()->click();
-        QCOMPARE(stored(TableId::Doctors, DOC::DOCTORSNAME),
-                 QStringList{QStringLiteral("Dr Quinn")});
-        QCOMPARE(doctor->currentText(), QStringLiteral("Dr Quinn"));
-        QVERIFY(form->isEnabled());
+        auto* combo = control<ui::LookupCombo>(
+            form, plan ? QStringLiteral("healthPlanComboBox") : QStringLiteral("drVisitName1ComboBox"));
+        for (int i = 0; i < form->sheet()->count(); ++i)
+            if (form->sheet()->widget(i)->isAncestorOf(combo))
+                form->sheet()->setCurrentIndex(i);
+        if (addedMeanwhile)
+            store(table, [&](Record& r) { r.setText(field, name); });
+        type(combo->lineEdit(), name);
+        const QString addForm = plan ? QStringLiteral("UpdatePlanName") : QStringLiteral("UpdateDoctors");
+        if (addedMeanwhile) {
+            QVERIFY(!topForm(addForm));
+        } else {
+            ui::FormWindow* added = topForm(addForm);
+            QVERIFY(added);
+            QCOMPARE(added->windowTitle(), QStringLiteral("Record Will Be Added"));
+            QCOMPARE(control(added, plan ? QStringLiteral("planNameEdit") : QStringLiteral("doctorsNameEdit"))->text(),
+                     name);
+            added->okButton()->click();
+            QVERIFY(form->isEnabled());
+        }
+        QCOMPARE(stored(table, field), QStringList{name});
+        QCOMPARE(combo->currentText(), name);
+        QVERIFY(combo->findText(name) >= 0);
     }
 
     // A stored visit name that matches no doctor is kept as it is.

@@ -33,7 +33,9 @@ void LookupCombo::reload() {
     const QSignalBlocker block(this);
     clear();
     m_positions.clear();
+    m_version = -1;
     if (m_table.isOpen()) {
+        m_version = m_table.file()->dataVersion();
         storage::KeyReader reader(m_table, storage::Key::storedOrder(m_shown.tableId));
         reader.setToStart();
         while (reader.next()) {
@@ -43,6 +45,16 @@ void LookupCombo::reload() {
     }
     setCurrentIndex(-1); // no row is chosen by default
     setEditText(text);
+}
+
+void LookupCombo::reloadIfStale() {
+    if (m_table.isOpen() && m_table.file()->dataVersion() != m_version)
+        reload();
+}
+
+void LookupCombo::showPopup() {
+    reloadIfStale();
+    QComboBox::showPopup();
 }
 
 bool LookupCombo::pick(const QString& text) {
@@ -65,6 +77,10 @@ void LookupCombo::picked(int row) {
 void LookupCombo::left() {
     const QString typed = currentText().trimmed();
     if (m_asking || typed.isEmpty() || !onAdd || findText(typed, Qt::MatchFixedString) >= 0)
+        return;
+    // Added meanwhile in another window: nothing to add.
+    reloadIfStale();
+    if (findText(typed, Qt::MatchFixedString) >= 0)
         return;
     m_asking = true; // the add form taking the focus leaves the entry again
     onAdd(typed);

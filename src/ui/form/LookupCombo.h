@@ -29,12 +29,18 @@ public:
 
     // Reads the rows again (after a record was added).
     void reload();
+    // Reads them again when another window or program has written to their
+    // file since (a doctor added in the doctors list meanwhile).
+    void reloadIfStale();
     // Picking a row: the picked record is in the table's record buffer.
     std::function<void(const storage::Record& picked)> onPick;
     // The entry was left holding a value that matches no row.
     std::function<void(const QString& typed)> onAdd;
     // Picks the row that shows `text`, as the user would; false when none does.
     bool pick(const QString& text);
+
+protected:
+    void showPopup() override;
 
 private:
     void picked(int row);
@@ -43,6 +49,7 @@ private:
     storage::TableManager& m_table;
     storage::Field m_shown;
     std::vector<qint64> m_positions;
+    qint64 m_version = -1; // of the file when the rows were read
     bool m_asking = false;
 };
 
