@@ -412,6 +412,85 @@ private slots:
         QVERIFY(combo->findText(name) >= 0);
     }
 
+    // Ctrl+H recalls into the focused control, whatever its kind, the value
+    // it had at the last OK of this form on this context; nothing else moves.
+    void theHistoryKeyRecallsIntoEveryKindOfControl_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("recalled");
+        QTest::newRow("an entry") << QStringLiteral("cityEdit") << QStringLiteral("Springfield");
+        QTest::newRow("a check box") << QStringLiteral("strokeCheckBox") << QStringLiteral("on");
+        QTest::newRow("an option") << QStringLiteral("MarriedRadioButton") << QStringLiteral("on");
+        QTest::newRow("the memo") << QStringLiteral("memoTextEdit") << QStringLiteral("Penicillin, twice");
+    }
+    void theHistoryKeyRecallsIntoEveryKindOfControl() {
+        QFETCH(QString, name);
+        QFETCH(QString, recalled);
+        const QStringList names{QStringLiteral("cityEdit"), QStringLiteral("strokeCheckBox"),
+                                QStringLiteral("MarriedRadioButton"), QStringLiteral("memoTextEdit")};
+        const auto valueOf = [](QWidget* w) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                return e->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                return b->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            return qobject_cast<QPlainTextEdit*>(w)->toPlainText();
+        };
+        ui::FormWindow* form = openForm(Request::Insert);
+        type(control(form, QStringLiteral("personsNameEdit")), QStringLiteral("Ann Smith"));
+        control<QRadioButton>(form, QStringLiteral("FRadioButton"))->click();
+        control<QRadioButton>(form, QStringLiteral("MarriedRadioButton"))->click();
+        type(control(form, QStringLiteral("cityEdit")), QStringLiteral("Springfield"));
+        control<QCheckBox>(form, QStringLiteral("strokeCheckBox"))->click();
+        control<QPlainTextEdit>(form, QStringLiteral("memoTextEdit"))->setPlainText(QStringLiteral("Penicillin, twice"));
+        form->okButton()->click();
+        QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME), QStringList{QStringLiteral("Ann Smith")});
+
+        form = openForm(Request::Insert);
+        QVERIFY(form);
+        QStringList before;
+        for (const QString& n : names)
+            before << valueOf(form->findChild<QWidget*>(n));
+        QWidget* w = form->findChild<QWidget*>(name);
+        for (int i = 0; i < form->sheet()->count(); ++i)
+            if (form->sheet()->widget(i)->isAncestorOf(w))
+                form->sheet()->setCurrentIndex(i);
+        QApplication::setActiveWindow(form);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_H, Qt::ControlModifier);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(valueOf(form->findChild<QWidget*>(names[i])), names[i] == name ? recalled : before[i]);
+    }
+
+    // The plans button and "Doctors File" open their lists beside the form,
+    // which stays usable; in view mode they are off.
+    void theFormOpensThePlansAndDoctorsLists_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("health plans") << QStringLiteral("plansButton") << QStringLiteral("List the Plan Name");
+        QTest::newRow("doctors") << QStringLiteral("doctorsButton") << QStringLiteral("List Doctors ");
+    }
+    void theFormOpensThePlansAndDoctorsLists() {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        addPerson(QStringLiteral("Ann Smith"));
+        const auto listsOpen = [&] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<ui::ListWindow*>(w) && w->isVisible() && w->windowTitle() == title)
+                    ++n;
+            return n;
+        };
+        ui::FormWindow* form = openForm(Request::View, QStringLiteral("Ann Smith"));
+        QVERIFY(!control<QPushButton>(form, button)->isEnabled());
+        form->okButton()->click();
+        form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        control<QPushButton>(form, button)->click();
+        QCOMPARE(listsOpen(), 1);
+        QVERIFY(form->isEnabled());
+        // Each click a list of its own, on a context of its own.
+        control<QPushButton>(form, button)->click();
+        QCOMPARE(listsOpen(), 2);
+    }
+
     // A stored visit name that matches no doctor is kept as it is.
     void anUnknownStoredDoctorIsKept() {
         addPerson(QStringLiteral("Ann Smith"),
