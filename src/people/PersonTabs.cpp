@@ -106,9 +106,13 @@ void PersonForm::buildGeneral() {
             "completing paperwork, and may be handed to your Doctor for his/her review."),
         "planner", &body);
     QGridLayout* grid = bodyGrid(body);
+    // Entries of a few characters keep their width; the rest grow with
+    // the window.
     auto entry = [&](const ui::FieldBinding& b, int widthDu) {
         QWidget* w = m_form->bind(b);
         w->setMinimumWidth(ui::dialogUnitsAcross(widthDu));
+        if (widthDu <= 30)
+            w->setMaximumWidth(ui::dialogUnitsAcross(widthDu));
         return w;
     };
     auto prompt = [&](const QString& text, QWidget* buddy, int row, int column, bool bold = false) {
