@@ -78,22 +78,14 @@ int reader(const QString& dir) {
     return 0;
 }
 
-// Opens a table as a window would and says whether it could.
-int opener(const QString& dir) {
+// Opens a table as a window would and says whether it could; `hold` keeps
+// it open until the probe's input closes.
+int opener(const QString& dir, bool hold) {
     PrintingReporter reporter;
     TableSet set(reporter, StorageConfig{dir, 2000});
     std::printf("opened %d\n", set.relation(TableId::PersonsName).open() ? 1 : 0);
     std::fflush(stdout);
-    return 0;
-}
-
-// Opens the file and keeps it open until its input closes.
-int holder(const QString& dir) {
-    PrintingReporter reporter;
-    TableSet set(reporter, StorageConfig{dir, 2000});
-    std::printf("opened %d\n", set.table(TableId::PersonsName).open() ? 1 : 0);
-    std::fflush(stdout);
-    while (std::getchar() != EOF) {
+    while (hold && std::getchar() != EOF) {
     }
     return 0;
 }
@@ -223,10 +215,8 @@ int main(int argc, char** argv) {
         return writer(args[2], args[3].toInt());
     if (args.size() >= 3 && args[1] == QStringLiteral("reader"))
         return reader(args[2]);
-    if (args.size() >= 3 && args[1] == QStringLiteral("open"))
-        return opener(args[2]);
-    if (args.size() >= 3 && args[1] == QStringLiteral("hold"))
-        return holder(args[2]);
+    if (args.size() >= 3 && (args[1] == QStringLiteral("open") || args[1] == QStringLiteral("hold")))
+        return opener(args[2], args[1] == QStringLiteral("hold"));
     if (args.size() >= 4 && args[1] == QStringLiteral("mixed"))
         return mixed(args[2], args[3].toUInt());
     if (args.size() >= 3 && args[1] == QStringLiteral("readall"))
