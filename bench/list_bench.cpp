@@ -20,6 +20,7 @@
 // KELVORA_BENCH_DATA moves the cache folder.
 
 #include "BenchSupport.h"
+#include "StderrPresenter.h"
 
 #include "reference/Reference.h"
 #include "storage/Codec.h"
@@ -60,19 +61,6 @@ using storage::TableId;
 // Bump when the generated rows change, so that old caches are made again.
 constexpr int GeneratorVersion = 1;
 constexpr int SmallRows = 100;
-
-// Any message the lists show is a failure here: it is printed and counted,
-// and the program then prints no figures.
-class StderrPresenter final : public ui::MessagePresenter {
-public:
-    ui::Answer present(const ui::ShownMessage& message) override {
-        ++count;
-        std::fprintf(stderr, "message %d: %s: %s\n", message.number, qPrintable(message.title),
-                     qPrintable(message.text));
-        return message.defaultButton;
-    }
-    int count = 0;
-};
 
 // ---- the doctors ------------------------------------------------------------
 
@@ -317,7 +305,7 @@ int main(int argc, char** argv) {
         return 1;
 
     ui::AppState state;
-    auto presenter = std::make_shared<StderrPresenter>();
+    auto presenter = std::make_shared<bench::StderrPresenter>();
     state.errors().setPresenter(presenter);
     g_state = &state;
 

@@ -12,6 +12,7 @@
 // KELVORA_BENCH_DATA moves the cache folder.
 
 #include "BenchSupport.h"
+#include "StderrPresenter.h"
 
 #include "people/People.h"
 #include "storage/Codec.h"
@@ -50,17 +51,6 @@ constexpr int GeneratorVersion = 1;
 constexpr int PersonReadings = 1000;
 constexpr int SmallReadings = 10;
 const QString Person = QStringLiteral("Ada Lovelace");
-
-class StderrPresenter final : public ui::MessagePresenter {
-public:
-    ui::Answer present(const ui::ShownMessage& message) override {
-        ++count;
-        std::fprintf(stderr, "message %d: %s: %s\n", message.number, qPrintable(message.title),
-                     qPrintable(message.text));
-        return message.defaultButton;
-    }
-    int count = 0;
-};
 
 constexpr std::array<std::string_view, 8> kStarts{"Ab",  "Bar", "Cal", "Dun",
                                                   "Eck", "Far", "Mc",  "St"};
@@ -179,7 +169,7 @@ int main(int argc, char** argv) {
     if (!work.isValid() || !QDir::setCurrent(work.path()))
         return 1;
     ui::AppState state;
-    auto presenter = std::make_shared<StderrPresenter>();
+    auto presenter = std::make_shared<bench::StderrPresenter>();
     state.errors().setPresenter(presenter);
 
     // The first open of a file in a process checks it, and Qt sets up its
