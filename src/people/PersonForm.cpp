@@ -97,6 +97,8 @@ QWidget* PersonForm::leftOfButtons(ui::FormWindow& form) {
 
 QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
     auto* stamp = new QWidget(&form);
+    // Each prompt stays beside its value however wide the window grows.
+    stamp->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* grid = new QGridLayout(stamp);
     grid->setContentsMargins(0, 0, 0, 0);
     ui::FieldBinding date = ui::bindDate(PER::DATEUPDATED, QStringLiteral("Date Updated:"), stamp);

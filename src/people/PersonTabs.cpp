@@ -797,14 +797,15 @@ void PersonForm::buildReadings() {
                      "Keeping blood glucose levels close to normal can reduce the risk of "
                      "diabetes complications by up to 60%."),
                  body),
-            0, 1);
+            0, 1, Qt::AlignTop);
         grid->addWidget(
             note(QStringLiteral(
                      "Range from before-meal glucose levels of 70 to 130 milligrams per deciliter "
                      "(mg/dL); after-meal values of less than 180 mg/dL. Values can vary "
                      "depending on physical activity, meals, and insulin administration."),
                  body),
-            1, 1);
+            1, 1, Qt::AlignTop);
+        grid->setRowStretch(1, 1); // the notes one below the other, at the top
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(m_glucose->button("insertButton"));
         buttons->addWidget(m_glucose->button("changeButton"));

@@ -238,6 +238,8 @@ private slots:
                 form->grab().save(QString::fromLocal8Bit(dir) +
                                   QStringLiteral("/person-%1-%2.png").arg(request).arg(i + 1));
             }
+            form->resize(1400, 900);
+            form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/big-%1.png").arg(request));
         }
     }
 
