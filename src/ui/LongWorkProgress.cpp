@@ -28,7 +28,9 @@ LongWorkProgress::LongWorkProgress(storage::LongWork work, const QString& fileNa
     m_started.start();
 }
 
-LongWorkProgress::~LongWorkProgress() = default;
+LongWorkProgress::~LongWorkProgress() {
+    delete m_window.data();
+}
 
 QString LongWorkProgress::messageFor(storage::LongWork work, const QString& fileName) {
     switch (work) {
@@ -41,11 +43,11 @@ QString LongWorkProgress::messageFor(storage::LongWork work, const QString& file
 }
 
 void LongWorkProgress::advance(int percent) {
-    if (!m_window) {
+    if (!m_shown) {
         if (m_started.elapsed() < showAfterMs)
             return;
         show();
-    } else if (m_sincePaint.elapsed() < repaintEveryMs) {
+    } else if (!m_window || m_sincePaint.elapsed() < repaintEveryMs) {
         return;
     }
     if (percent < 0) {
@@ -61,9 +63,10 @@ void LongWorkProgress::advance(int percent) {
 }
 
 void LongWorkProgress::show() {
-    m_window = std::make_unique<WorkDialog>(QApplication::activeWindow(),
-                                            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QDialog* w = m_window.get();
+    m_shown = true;
+    m_window = new WorkDialog(QApplication::activeWindow(),
+                              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QDialog* w = m_window.data();
     w->setObjectName(QStringLiteral("longWorkWindow"));
     w->setWindowTitle(QApplication::applicationName());
     w->setFont(dialogFont());

@@ -11,8 +11,7 @@
 #include "storage/Reporter.h"
 
 #include <QElapsedTimer>
-
-#include <memory>
+#include <QPointer>
 
 class QDialog;
 class QLabel;
@@ -43,7 +42,9 @@ private:
     QString m_message;
     QElapsedTimer m_started;
     QElapsedTimer m_sincePaint;
-    std::unique_ptr<QDialog> m_window;
+    // Owned by the window it stands over, which could close meanwhile.
+    QPointer<QDialog> m_window;
+    bool m_shown = false;
     QLabel* m_percent = nullptr;
     QProgressBar* m_bar = nullptr;
 };

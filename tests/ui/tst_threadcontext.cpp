@@ -79,11 +79,14 @@ private slots:
     // the work runs (timers run while its window repaints).
     void aLongCheckShowsItsWindow_data() {
         QTest::addColumn<bool>("damaged");
-        QTest::newRow("a sound file") << false;
-        QTest::newRow("damaged keys, repaired") << true;
+        QTest::addColumn<bool>("ownerCloses");
+        QTest::newRow("a sound file") << false << false;
+        QTest::newRow("damaged keys, repaired") << true << false;
+        QTest::newRow("the window it stands over closes meanwhile") << false << true;
     }
     void aLongCheckShowsItsWindow() {
         QFETCH(bool, damaged);
+        QFETCH(bool, ownerCloses);
         test::TempWorkDir dir;
         ui::AppState state;
         auto presenter = std::make_shared<test::ScriptedPresenter>();
@@ -121,8 +124,12 @@ private slots:
             int minimum, maximum, value;
             QString percent;
             bool modal;
+            bool overActive; // stands over the window that was active
         };
         QList<Seen> seen;
+        auto* active = new QWidget;
+        active->show();
+        QApplication::setActiveWindow(active);
         QTimer sampler;
         sampler.setInterval(0);
         QObject::connect(&sampler, &QTimer::timeout, [&] {
@@ -131,7 +138,12 @@ private slots:
                     const auto* bar = w->findChild<QProgressBar*>(QStringLiteral("progressBar"));
                     seen.append({w->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), bar->minimum(),
                                  bar->maximum(), bar->value(),
-                                 w->findChild<QLabel*>(QStringLiteral("percentLabel"))->text(), w->isModal()});
+                                 w->findChild<QLabel*>(QStringLiteral("percentLabel"))->text(), w->isModal(),
+                                 active && w->parentWidget() == active});
+                    if (ownerCloses && seen.size() == 3) {
+                        delete std::exchange(active, nullptr);
+                        break;
+                    }
                     // KELVORA_GRAB_DIR keeps a picture of the window to look at.
                     if (const QByteArray grabDir = qgetenv("KELVORA_GRAB_DIR"); !grabDir.isEmpty() && seen.size() == 20)
                         w->grab().save(QString::fromLocal8Bit(grabDir) + QStringLiteral("/longwork-%1.png").arg(damaged));
@@ -146,11 +158,13 @@ private slots:
             QCOMPARE(context.table(TableId::PersonsName).count(), 3000);
         }
         sampler.stop();
+        delete active;
         ui::LongWorkProgress::showAfterMs = showAfter;
         ui::LongWorkProgress::repaintEveryMs = repaintEvery;
 
         QCOMPARE(presenter->numbers(), damaged ? QList<int>{30} : QList<int>{});
         QVERIFY(!seen.isEmpty());
+        QVERIFY(seen.first().overActive);
         QVERIFY(std::all_of(seen.begin(), seen.end(), [](const Seen& s) { return s.modal; }));
         QList<int> checked;
         for (const Seen& s : seen)
@@ -159,7 +173,7 @@ private slots:
                 QCOMPARE(s.percent, QString::number(s.value) + QStringLiteral("% Complete"));
                 checked.append(s.value);
             }
-        QVERIFY(checked.size() > 1);
+        QVERIFY(checked.size() > (ownerCloses ? 0 : 1));
         QVERIFY(std::is_sorted(checked.begin(), checked.end()));
         const auto repairing = std::find_if(seen.begin(), seen.end(), [](const Seen& s) {
             return s.message == QLatin1String("Repairing support.db");
