@@ -1,9 +1,9 @@
 #include "DataFile.h"
 
 #include "KeyRepair.h"
-#include "WorkMeter.h"
 #include "OpenRegister.h"
 #include "Schema.h"
+#include "WorkMeter.h"
 
 #include <QDir>
 #include <QFile>

@@ -47,13 +47,13 @@ void LongWorkProgress::advance(int percent) {
         if (m_started.elapsed() < showAfterMs)
             return;
         show();
-    } else if (!m_window || m_sincePaint.elapsed() < repaintEveryMs) {
+    } else if (m_sincePaint.elapsed() < repaintEveryMs) {
         return;
     }
-    if (percent < 0) {
+    if (m_window && percent < 0) {
         m_bar->setRange(0, 0); // a bar that says "going on"
         m_percent->clear();
-    } else {
+    } else if (m_window) {
         m_bar->setRange(0, 100);
         m_bar->setValue(percent);
         m_percent->setText(QString::number(percent) + QStringLiteral("% Complete"));
