@@ -24,6 +24,16 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+void useOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool initialize(int* argc, char** argv) {
+    benchmark::Initialize(argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(*argc, argv);
+}
+
 int benchRows() {
     const char* env = std::getenv("KELVORA_BENCH_ROWS");
     const long n = env ? std::strtol(env, nullptr, 10) : 1000000;
@@ -38,6 +48,13 @@ void StderrReporter::report(int number, const storage::MessageValues& v) {
 
 QString latin1(std::string_view s) {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+QString householdName(std::mt19937_64& rng) {
+    static constexpr std::array<std::string_view, 8> Starts{"Ab", "Bar", "Cal", "Dun", "Eck", "Far", "Mc", "St"};
+    static constexpr std::array<std::string_view, 8> Ends{"bott", "son", "ley", "man", "wood", "er", "ski", "ton"};
+    static constexpr std::array<std::string_view, 8> Given{"Alan", "Bea", "Chen", "Dana", "Eric", "Grace", "Ines", "Omar"};
+    return randomName(rng, Starts, Ends, Given);
 }
 
 bool fillTable(const QString& dir, storage::TableId table, int rows,

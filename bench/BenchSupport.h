@@ -28,6 +28,13 @@ constexpr int BatchRows = 20000;
 
 double secondsSince(std::chrono::steady_clock::time_point start);
 
+// Before the QApplication: the windows are made but never need a screen, so
+// the offscreen platform unless one is set.
+void useOffscreenPlatform();
+// Takes the benchmark library's arguments; false when some are not its own
+// (the library has said which).
+bool initialize(int* argc, char** argv);
+
 // KELVORA_BENCH_ROWS, or a million.
 int benchRows();
 
@@ -59,6 +66,10 @@ QString randomName(std::mt19937_64& rng, const std::array<std::string_view, S>& 
     return latin1(start) + latin1(end) + QStringLiteral(", ") + latin1(given) + QLatin1Char(' ') +
            initial;
 }
+
+// A name from the small household lists the people benchmarks share (the
+// same seed gives the same names in each, and in their cached data).
+QString householdName(std::mt19937_64& rng);
 
 // Opens `table` in `dir` and inserts `rows` records, `batchRows` to a
 // transaction; `fill` sets the fields of each primed record. False when

@@ -283,10 +283,8 @@ void BM_LocateAndPaint(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::useOffscreenPlatform();
+    if (!bench::initialize(&argc, argv))
         return 1;
     QApplication app(argc, argv);
 
@@ -309,8 +307,9 @@ int main(int argc, char** argv) {
     state.errors().setPresenter(presenter);
     g_state = &state;
 
-    // The first open of a file in a process checks its keys over the whole
-    // file; that belongs to starting the program, not to opening a list.
+    // A file's first open in a process (a whole check when the cached file
+    // was last left by a process that died) belongs to starting the program,
+    // not to opening a list.
     for (const QString& dir : {smallDir, largeDir}) {
         const auto start = std::chrono::steady_clock::now();
         ui::ThreadContext context(state.errors(), storage::StorageConfig{dir, 10000});

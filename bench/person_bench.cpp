@@ -52,13 +52,6 @@ constexpr int PersonReadings = 1000;
 constexpr int SmallReadings = 10;
 const QString Person = QStringLiteral("Ada Lovelace");
 
-constexpr std::array<std::string_view, 8> kStarts{"Ab",  "Bar", "Cal", "Dun",
-                                                  "Eck", "Far", "Mc",  "St"};
-constexpr std::array<std::string_view, 8> kEnds{"bott", "son", "ley", "man",
-                                                "wood", "er",  "ski", "ton"};
-constexpr std::array<std::string_view, 8> kGiven{"Alan", "Bea",   "Chen", "Dana",
-                                                 "Eric", "Grace", "Ines", "Omar"};
-
 // One person, and `rows` readings of each kind of which `mine` are hers,
 // spread evenly through the tables.
 bool generate(const QString& dir, int rows, int mine) {
@@ -67,7 +60,7 @@ bool generate(const QString& dir, int rows, int mine) {
     const int every = std::max(1, rows / mine);
     auto owner = [&](int i) {
         return i % every == 0 && i / every < mine ? Person
-                                                  : bench::randomName(rng, kStarts, kEnds, kGiven);
+                                                  : bench::householdName(rng);
     };
     int i = 0;
     if (!bench::fillTable(dir, TableId::Bloodpre, rows, [&](storage::Record& r) {
@@ -155,10 +148,10 @@ double openForm(const QString& dir, int expectedRows) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!bench::initialize(&argc, argv))
+        return 1;
     const QString small = dataset(SmallReadings);
     const QString large = dataset(std::max(bench::benchRows(), PersonReadings));
     if (small.isEmpty() || large.isEmpty())
@@ -172,8 +165,8 @@ int main(int argc, char** argv) {
     auto presenter = std::make_shared<bench::StderrPresenter>();
     state.errors().setPresenter(presenter);
 
-    // The first open of a file in a process checks it, and Qt sets up its
-    // first window: neither belongs to opening a form.
+    // A file's first open in a process (checked whole after a crash), and Qt
+    // setting up its first window: neither belongs to opening a form.
     if (openForm(large, PersonReadings) < 0 || openForm(small, SmallReadings) < 0) {
         std::fprintf(stderr, "the form did not show the person's readings\n");
         return 1;

@@ -59,13 +59,6 @@ using Clock = std::chrono::steady_clock;
 
 // ---- data -------------------------------------------------------------------
 
-constexpr std::array<std::string_view, 8> kStarts{"Ab",  "Bar", "Cal", "Dun",
-                                                  "Eck", "Far", "Mc",  "St"};
-constexpr std::array<std::string_view, 8> kEnds{"bott", "son", "ley", "man",
-                                                "wood", "er",  "ski", "ton"};
-constexpr std::array<std::string_view, 8> kGiven{"Alan", "Bea",   "Chen", "Dana",
-                                                 "Eric", "Grace", "Ines", "Omar"};
-
 bool generateGlucose(const QString& dir, int rows) {
     std::mt19937_64 rng(1802);
     const int firstDay = storage::dateNumber(QDate(1995, 1, 1));
@@ -77,7 +70,7 @@ bool generateGlucose(const QString& dir, int rows) {
         rec.setNumber(GLU::READING, 70 + double(rng() % 150));
         rec.setText(GLU::COMMENT, QStringLiteral("before breakfast"));
         rec.setText(GLU::PERSONNAME,
-                    i++ % every == 0 ? Person : bench::randomName(rng, kStarts, kEnds, kGiven));
+                    i++ % every == 0 ? Person : bench::householdName(rng));
     });
 }
 
@@ -85,7 +78,7 @@ bool generateGlucose(const QString& dir, int rows) {
 bool generatePeople(const QString& dir, int rows) {
     std::mt19937_64 rng(1803);
     return bench::fillTable(dir, TableId::PersonsName, rows, [&](storage::Record& r) {
-        r.setText(PER::PERSONSNAME, bench::randomName(rng, kStarts, kEnds, kGiven));
+        r.setText(PER::PERSONSNAME, bench::householdName(rng));
         r.setText(PER::STREETADDRESS,
                   QString::number(rng() % 9000 + 100) + QStringLiteral(" Main Street"));
         r.setText(PER::CITY, QStringLiteral("Springfield"));
@@ -97,7 +90,7 @@ bool generatePeople(const QString& dir, int rows) {
         r.setNumber(PER::AGE, double(rng() % 8000) / 100);
         r.setText(PER::GENDER, rng() % 2 ? QStringLiteral("F") : QStringLiteral("M"));
         r.setText(PER::MARITALSTATUS, QStringLiteral("Married"));
-        r.setText(PER::PRIMARYCONTACTNAME, bench::randomName(rng, kStarts, kEnds, kGiven));
+        r.setText(PER::PRIMARYCONTACTNAME, bench::householdName(rng));
         r.setText(PER::PRIMARYCONTACTRELATIONSHIP, QStringLiteral("Sister"));
         r.setText(PER::HEALTHINSURER, QStringLiteral("Acme Health"));
         for (int c = 0; c < 33; ++c)
@@ -301,11 +294,9 @@ double timedBareProfiles() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::initialize(&argc, argv))
         return 1;
 
     ui::AppState state;
@@ -333,7 +324,7 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     g_scratch = &scratch;
 
-    // The first open of a file in a process checks it whole; that, and the
+    // A file's first open in a process (checked whole after a crash), and the
     // pages the baseline draws, come before any timing.
     double ignored = 0;
     g_personReadings = runReport(readings::glucreport, g_glucose, false).printed;

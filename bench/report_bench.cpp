@@ -335,12 +335,9 @@ DisplayList makePdfPages() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Windows are made but never need a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::initialize(&argc, argv))
         return 1;
 
     ui::AppState state;

@@ -341,8 +341,7 @@ void BM_Locate_ByName_NewReader(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::initialize(&argc, argv))
         return 1;
     const int rows = bench::benchRows();
 

@@ -22,6 +22,15 @@ Control& figure(Control& c) {
     return c.setAlignment(Qt::AlignRight);
 }
 
+// What both logs' page footers end with: the count of readings, the
+// disclaimer in its box, and the stamp line.
+void endFooter(Band& footer, ReportLayout& layout, const QRect& disclaimer) {
+    footer.text(at(948, 906), QStringLiteral("Number of Readings:")).setFont(LabelFont);
+    figure(footer.total(at(2490, 927), layout.addTotal(TotalKind::Count), Picture::number(4)));
+    addDisclaimer(footer, disclaimer);
+    addStampLine(footer);
+}
+
 } // namespace
 
 std::unique_ptr<ReportLayout> bloodpreLayout(const storage::Record& reading) {
@@ -75,10 +84,7 @@ std::unique_ptr<ReportLayout> bloodpreLayout(const storage::Record& reading) {
             figure(footer.total(at(x, row.figureY), total, twoPlaces));
         }
     }
-    footer.text(at(948, 906), QStringLiteral("Number of Readings:")).setFont(LabelFont);
-    figure(footer.total(at(2490, 927), layout->addTotal(TotalKind::Count), Picture::number(4)));
-    addDisclaimer(footer, {5198, 167, 2281, 1010});
-    addStampLine(footer);
+    endFooter(footer, *layout, {5198, 167, 2281, 1010});
     return layout;
 }
 
@@ -129,10 +135,7 @@ std::unique_ptr<ReportLayout> glucoseLayout(const storage::Record& reading) {
         figure(
             footer.total(at(2844, row.y), layout->addTotal(row.kind, value), Picture::number(3)));
     }
-    footer.text(at(948, 906), QStringLiteral("Number of Readings:")).setFont(LabelFont);
-    figure(footer.total(at(2490, 927), layout->addTotal(TotalKind::Count), Picture::number(4)));
-    addDisclaimer(footer, {5490, 240, 1927, 1010});
-    addStampLine(footer);
+    endFooter(footer, *layout, {5490, 240, 1927, 1010});
     return layout;
 }
 

@@ -145,8 +145,12 @@ private slots:
                         break;
                     }
                     // KELVORA_GRAB_DIR keeps a picture of the window to look at.
-                    if (const QByteArray grabDir = qgetenv("KELVORA_GRAB_DIR"); !grabDir.isEmpty() && seen.size() == 20)
-                        w->grab().save(QString::fromLocal8Bit(grabDir) + QStringLiteral("/longwork-%1.png").arg(damaged));
+                    // One picture of each kind of work.
+                    const QString kind = seen.last().message.section(QLatin1Char(' '), 0, 0);
+                    if (const QByteArray grabDir = qgetenv("KELVORA_GRAB_DIR"); !grabDir.isEmpty())
+                        if (const QString file = QString::fromLocal8Bit(grabDir) + QStringLiteral("/longwork-%1.png").arg(kind);
+                            !QFile::exists(file))
+                            w->grab().save(file);
                 }
         });
         const int showAfter = std::exchange(ui::LongWorkProgress::showAfterMs, 0);
