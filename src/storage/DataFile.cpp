@@ -80,13 +80,23 @@ void removeDatabase(const QString& path) {
 
 // Medical data: a file of ours that others may read (made by an older
 // release, or copied in) is made private again when its owner opens it.
-// chmod opens nothing, so SQLite's locks are safe.
+// The -wal and -shm files take the database file's mode when SQLite makes
+// them: left read-only by a read-only open, they would keep the file
+// read-only after its owner made it writable again, so they follow it.
+// chmod opens nothing, so SQLite's locks are safe. A link is left alone:
+// what it points at is not ours to change.
 void keepPrivate(const QString& path) {
+    mode_t writable = 0;
     for (const QString& suffix : Suffixes) {
         const QByteArray name = QFile::encodeName(path + suffix);
         struct stat st {};
-        if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
-            ::chmod(name.constData(), st.st_mode & 0700);
+        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (suffix.isEmpty())
+            writable = st.st_mode & S_IWUSR;
+        const mode_t wanted = (st.st_mode & 0700) | (suffix.isEmpty() ? 0 : writable);
+        if ((st.st_mode & 0777) != wanted)
+            ::chmod(name.constData(), wanted);
     }
 }
 

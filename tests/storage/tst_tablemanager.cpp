@@ -9,6 +9,7 @@
 #include "storage/Schema.h"
 #include "storage/TableSet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -557,6 +558,59 @@ private slots:
             QCOMPARE(st.st_mode & 0777, 0600u);
         }
         QCOMPARE(pragmaOf(path, "PRAGMA user_version"), schema::Version);
+    }
+
+    // A read-only open leaves -wal and -shm files as read-only as the data
+    // file was; once its owner makes the data file writable again, they
+    // follow it, or the file would stay read-only to the program.
+    void companionsFollowTheDataFileWhenItIsWritableAgain() {
+        TempWorkDir dir;
+        const QString path = dir.filePath(QStringLiteral("support.db"));
+        RecordingReporter reporter;
+        {
+            TableSet set(reporter);
+            QVERIFY(set.relation(TableId::PersonsName).open());
+            addPerson(set, QStringLiteral("Ann"));
+        }
+        sqlite3* holder = nullptr; // keeps the -wal and -shm files there
+        sqlite3_open(QFile::encodeName(path).constData(), &holder);
+        const auto closeHolder = qScopeGuard([&] { sqlite3_close(holder); });
+        QCOMPARE(sqlite3_exec(holder, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const char* suffix : {"-wal", "-shm"})
+            QVERIFY(::chmod(QFile::encodeName(path + QLatin1String(suffix)).constData(), 0400) == 0);
+
+        TableSet set(reporter);
+        QVERIFY(set.relation(TableId::Doctors).open());
+        for (const char* suffix : {"-wal", "-shm"}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+        }
+    }
+
+    // A data file that is a link to a file elsewhere is used, but the mode
+    // of what it points at is its owner's business, never ours to change.
+    void aLinkedDataFileKeepsItsTargetsMode() {
+        TempWorkDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+        const QString target = dir.filePath(QStringLiteral("elsewhere/support.db"));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(target).constData(), &db), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("support.db"))));
+
+        RecordingReporter reporter;
+        {
+            TableSet set(reporter);
+            QVERIFY(set.relation(TableId::PersonsName).open());
+            addPerson(set, QStringLiteral("Ann"));
+        }
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0644u);
     }
 
     void filesThatAreNotOursAreRefusedAndLeftAlone_data() {
