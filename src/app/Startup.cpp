@@ -4,6 +4,7 @@
 #include "platform/DesktopSetting.h"
 #include "platform/DragFullWindowsGuard.h"
 #include "platform/QtSettingsStore.h"
+#include "platform/Settings.h"
 #include "ui/AppState.h"
 #include "ui/MessageBoxPresenter.h"
 #include "ui/help/QtHelp.h"
@@ -35,6 +36,7 @@ int runKelvora(StartupParts parts) {
     state.setShell(parts.shell ? std::move(parts.shell) : platform::makeSystemShell());
     state.setClipboard(parts.clipboard ? std::move(parts.clipboard) : platform::makeSystemClipboard());
     state.setSettings(parts.settings ? std::move(parts.settings) : std::make_unique<platform::QtSettingsStore>());
+    platform::cleanSettings(*state.settings());
     state.setLayouts(
         parts.layouts
             ? std::move(parts.layouts)

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kelvora::platform {
 namespace {
 
@@ -27,67 +31,96 @@ QString asText(const QVariant& stored) {
     return stored.toString();
 }
 
-// What the program keeps about a household is for its owner alone: the file
-// is made readable by its owner only before anything is written to it, and
-// QSettings keeps a file's permissions when it writes the file anew.
-void keepPrivate(const QString& path) {
-    constexpr QFileDevice::Permissions Private = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// What the file holds now. A link at the file's name is somebody else's
+// file: it is not read as settings (and the first save replaces the link).
+QMap<QString, QString> readFile(const QString& path) {
+    QMap<QString, QString> values;
+    if (QFileInfo(path).isSymLink())
+        return values;
+    const QSettings file(path, QSettings::IniFormat);
+    for (const QString& key : file.allKeys())
+        values.insert(key, asText(file.value(key)));
+    return values;
+}
+
+// Writes `values` as a new file beside `path`, readable by its owner only
+// from the moment it exists, then renames it over `path`. Nothing is ever
+// opened or changed through a link at `path`.
+bool writeFile(const QString& path, const QMap<QString, QString>& values) {
     const QFileInfo info(path);
-    if (!info.exists()) {
-        QDir().mkpath(info.absolutePath());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, Private))
-            file.close();
-        return;
+    QDir().mkpath(info.absolutePath());
+    const QString fresh = path + QStringLiteral(".new") + QString::number(::getpid());
+    const QByteArray freshName = QFile::encodeName(fresh);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(freshName.constData(), flags, 0600);
+    if (fd < 0 && errno == EEXIST) { // left by a crash of this very process id
+        ::unlink(freshName.constData());
+        fd = ::open(freshName.constData(), flags, 0600);
     }
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (info.isFile() && info.isWritable() && (info.permissions() & others))
-        QFile::setPermissions(path, info.permissions() & ~others);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    {
+        QSettings out(fresh, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.setValue(it.key(), it.value());
+        out.sync();
+        if (out.status() != QSettings::NoError) {
+            ::unlink(freshName.constData());
+            return false;
+        }
+    }
+    if (::rename(freshName.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(freshName.constData());
+        return false;
+    }
+    return true;
+}
+
+QString userStorePath(const QString& storeName) {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation, storeName)
+        .fileName();
 }
 
 } // namespace
 
 QtSettingsStore::QtSettingsStore(const QString& storeName)
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             Organisation, storeName)) {
-    keepPrivate(m_settings->fileName());
-    readSectionList();
-}
+    : QtSettingsStore(IniFile{userStorePath(storeName)}) {}
 
 QtSettingsStore::QtSettingsStore(const IniFile& file)
-    : m_settings(std::make_unique<QSettings>(file.path, QSettings::IniFormat)) {
-    keepPrivate(m_settings->fileName());
+    : m_path(file.path)
+    , m_values(readFile(file.path)) {
     readSectionList();
 }
 
 QtSettingsStore::~QtSettingsStore() {
-    // QSettings writes what is pending as it goes.
-    m_settings->sync();
-    protectFile();
-}
-
-// Again after QSettings wrote it: should it ever make the file anew rather
-// than keep the old one's mode, it stays the owner's.
-void QtSettingsStore::protectFile() const {
-    keepPrivate(m_settings->fileName());
+    // Changes whose save failed (a full disk) get one more try.
+    QMutexLocker lock(&m_mutex);
+    if (!m_changes.isEmpty())
+        save(false);
 }
 
 QString QtSettingsStore::value(const QString& section, const QString& name) const {
     QMutexLocker lock(&m_mutex);
-    return asText(m_settings->value(keyOf(section, name)));
+    return m_values.value(keyOf(section, name));
 }
 
 void QtSettingsStore::setValue(const QString& section, const QString& name, const QString& value) {
     QMutexLocker lock(&m_mutex);
-    m_settings->setValue(keyOf(section, name), value);
+    const QString key = keyOf(section, name);
+    m_values.insert(key, value);
+    m_changes.insert(key, value);
     if (!m_sections.contains(section))
         m_sections.append(section);
+    save(false);
 }
 
 void QtSettingsStore::remove(const QString& section, const QString& name) {
     QMutexLocker lock(&m_mutex);
-    m_settings->remove(keyOf(section, name));
+    const QString key = keyOf(section, name);
+    m_values.remove(key);
+    m_changes.insert(key, std::nullopt);
+    save(false);
 }
 
 QStringList QtSettingsStore::sections() const {
@@ -97,45 +130,61 @@ QStringList QtSettingsStore::sections() const {
 
 void QtSettingsStore::shutdown() {
     QMutexLocker lock(&m_mutex);
-    // Rewritten whole, so a shorter list leaves no stale numbered entries.
-    m_settings->remove(setting::StoreSections.toString());
-    m_settings->beginGroup(setting::StoreSections.toString());
-    m_settings->setValue(setting::StoreSectionCount.name.toString(),
-                         QString::number(m_sections.size()));
-    for (qsizetype i = 0; i < m_sections.size(); ++i)
-        m_settings->setValue(QString::number(i + 1), m_sections.at(i));
-    m_settings->endGroup();
-    m_settings->sync();
-    protectFile();
+    save(true);
 }
 
 QString QtSettingsStore::fileName() const {
     QMutexLocker lock(&m_mutex);
-    return m_settings->fileName();
+    return m_path;
+}
+
+void QtSettingsStore::save(bool withSectionList) {
+    Values merged = readFile(m_path);
+    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
+        if (it.value())
+            merged.insert(it.key(), *it.value());
+        else
+            merged.remove(it.key());
+    }
+    if (withSectionList) {
+        // Rewritten whole, so a shorter list leaves no stale numbered entries.
+        const QString group = setting::StoreSections.toString() + u'/';
+        for (auto it = merged.begin(); it != merged.end();)
+            it = it.key().startsWith(group) ? merged.erase(it) : std::next(it);
+        merged.insert(group + setting::StoreSectionCount.name.toString(),
+                      QString::number(m_sections.size()));
+        for (qsizetype i = 0; i < m_sections.size(); ++i)
+            merged.insert(group + QString::number(i + 1), m_sections.at(i));
+    }
+    if (!writeFile(m_path, merged))
+        return; // kept in m_changes for the next save
+    m_values = std::move(merged);
+    m_changes.clear();
 }
 
 // A hand-edited or half-written list is taken for what it holds: entries that
 // are missing or blank are skipped rather than refusing to start.
 void QtSettingsStore::readSectionList() {
-    m_settings->beginGroup(setting::StoreSections.toString());
+    const QString group = setting::StoreSections.toString() + u'/';
     bool ok = false;
     const int count =
-        asText(m_settings->value(setting::StoreSectionCount.name.toString())).trimmed().toInt(&ok);
+        m_values.value(group + setting::StoreSectionCount.name.toString()).trimmed().toInt(&ok);
     // Walk the entries that exist, not up to a count that may be absurd.
     QList<int> numbers;
-    for (const QString& key : m_settings->childKeys()) {
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        if (!it.key().startsWith(group))
+            continue;
         bool isNumber = false;
-        const int n = key.toInt(&isNumber);
+        const int n = it.key().mid(group.size()).toInt(&isNumber);
         if (ok && isNumber && n >= 1 && n <= count)
             numbers.append(n);
     }
     std::sort(numbers.begin(), numbers.end());
     for (int n : numbers) {
-        const QString section = asText(m_settings->value(QString::number(n)));
+        const QString section = m_values.value(group + QString::number(n));
         if (!section.trimmed().isEmpty() && !m_sections.contains(section))
             m_sections.append(section);
     }
-    m_settings->endGroup();
 }
 
 } // namespace kelvora::platform

@@ -1,18 +1,21 @@
 #pragma once
-// The settings store kept by QSettings in an INI file: one group per section.
-// It also keeps its own list of the sections it has written, under
-// "__Dont_Touch_Me__", read when it opens and written at shut-down. The
-// file is readable and writable by its owner only.
+// The settings store kept in an INI file: one group per section. It also
+// keeps its own list of the sections it has written, under
+// "__Dont_Touch_Me__", read when it opens and written at shut-down.
+//
+// Every change is saved at once as a new file, readable by its owner only,
+// renamed over the old name: a crash leaves the old file or the new one,
+// and a link someone left at that name is replaced, never written through.
+// Changes made meanwhile by another program with the same file are kept.
 
 #include "platform/SettingsStore.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class QSettings;
+#include <optional>
 
 namespace kelvora::platform {
 
@@ -39,14 +42,18 @@ public:
     QString fileName() const;
 
 private:
+    using Values = QMap<QString, QString>; // "section/name" -> value
     void readSectionList();
-    // The file is the user's alone: created readable by its owner only, and
-    // kept so after every write.
-    void protectFile() const;
+    // Writes the file anew from what it holds on disk now plus this store's
+    // own changes; with the section list rewritten when asked.
+    void save(bool withSectionList);
 
     // Windows on several contexts share the one store.
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    Values m_values;
+    // What this store changed since it read the file: a value, or removed.
+    QMap<QString, std::optional<QString>> m_changes;
     QStringList m_sections;
 };
 

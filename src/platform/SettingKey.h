@@ -25,9 +25,18 @@ struct SettingKey {
     QStringView name;
     QStringView defaultValue;
     SettingType type = SettingType::Text;
+    // A Number's valid range; a stored number outside it reads as the default.
+    int minimum = 0;
+    int maximum = 0;
 };
 
-// The stored value, or the key's default when nothing (or only blanks) is stored.
+// Whether a stored text is a valid value of the key: a Number within its
+// range, "Yes" or "No", an absolute http(s) address, base64 for a layout,
+// printable text. Blank is valid everywhere (it means the default).
+bool isValid(const SettingKey& key, const QString& stored);
+
+// The stored value, or the key's default when nothing (or only blanks), or
+// nothing valid, is stored.
 QString read(const SettingsStore& store, const SettingKey& key);
 void write(SettingsStore& store, const SettingKey& key, const QString& value);
 void remove(SettingsStore& store, const SettingKey& key);

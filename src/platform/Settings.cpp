@@ -44,6 +44,24 @@ std::span<const SettingKey> allSettings() {
     return Table;
 }
 
+void cleanSettings(SettingsStore& store) {
+    for (const SettingKey& key : Table) {
+        // A pattern of keys, not one key; and the store's own list of
+        // sections, which the store rewrites whole at shut-down.
+        if (key.type == SettingType::ColumnLayout || key.section == StoreSections)
+            continue;
+        const QString section = key.section.toString();
+        const QString name = key.name.toString();
+        const QString stored = store.value(section, name);
+        if (isValid(key, stored))
+            continue;
+        if (key.defaultValue.isEmpty())
+            store.remove(section, name);
+        else
+            store.setValue(section, name, key.defaultValue.toString());
+    }
+}
+
 QByteArray readColumnLayout(const SettingsStore& layouts, const QString& list, int order) {
     return QByteArray::fromBase64(layouts.value(list, layoutKey(order)).trimmed().toLatin1());
 }

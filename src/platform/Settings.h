@@ -26,13 +26,28 @@ struct PlacementKeys {
     SettingKey height;
 };
 
+// A window is placed within a few screens of the origin and is never
+// smaller than a title bar nor larger than the largest screens.
+inline constexpr int PlacementReach = 32000;
+inline constexpr int PlacementSmallest = 20;
+
 constexpr PlacementKeys placementIn(QStringView section) {
-    return {{section, u"Maximize", u"No", SettingType::YesNo},
-            {section, u"Minimize", u"No", SettingType::YesNo},
-            {section, u"XPos", u"", SettingType::Number},
-            {section, u"YPos", u"", SettingType::Number},
-            {section, u"Width", u"", SettingType::Number},
-            {section, u"Height", u"", SettingType::Number}};
+    return {
+        .maximize = {.section = section, .name = u"Maximize", .defaultValue = u"No",
+                     .type = SettingType::YesNo},
+        .minimize = {.section = section, .name = u"Minimize", .defaultValue = u"No",
+                     .type = SettingType::YesNo},
+        .x = {.section = section, .name = u"XPos", .defaultValue = u"",
+              .type = SettingType::Number, .minimum = -PlacementReach, .maximum = PlacementReach},
+        .y = {.section = section, .name = u"YPos", .defaultValue = u"",
+              .type = SettingType::Number, .minimum = -PlacementReach, .maximum = PlacementReach},
+        .width = {.section = section, .name = u"Width", .defaultValue = u"",
+                  .type = SettingType::Number, .minimum = PlacementSmallest,
+                  .maximum = PlacementReach},
+        .height = {.section = section, .name = u"Height", .defaultValue = u"",
+                   .type = SettingType::Number, .minimum = PlacementSmallest,
+                   .maximum = PlacementReach},
+    };
 }
 
 namespace setting {
@@ -43,7 +58,9 @@ inline constexpr PlacementKeys PreviewAskPagesWindow = placementIn(u"_PreviewAsk
 // The store's own list of the sections it has written, with numbered
 // entries "1", "2", ... beside the count.
 inline constexpr QStringView StoreSections = u"__Dont_Touch_Me__";
-inline constexpr SettingKey StoreSectionCount{StoreSections, u"Sectors", u"0", SettingType::Number};
+inline constexpr SettingKey StoreSectionCount{.section = StoreSections, .name = u"Sectors",
+                                              .defaultValue = u"0", .type = SettingType::Number,
+                                              .minimum = 0, .maximum = 10000};
 
 // The web addresses the information windows open, so that a household (or
 // a later release) can point a button elsewhere without a new build.
@@ -84,6 +101,11 @@ inline constexpr SettingKey ColumnLayout{u"<list procedure>", u"SortOrder<n>", u
 
 // The whole table, for checks and for anyone who wants to know what is kept.
 std::span<const SettingKey> allSettings();
+
+// Values of the table that are not valid (hand-edited, damaged) are written
+// back clean: the default, or nothing where the default is blank. The
+// lists' layouts, kept per list, are checked where they are read.
+void cleanSettings(SettingsStore& store);
 
 QByteArray readColumnLayout(const SettingsStore& layouts, const QString& list, int order);
 void writeColumnLayout(SettingsStore& layouts, const QString& list, int order,

@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -50,6 +51,10 @@ private slots:
     void filesAreReadableByTheirOwnerOnly();
     void everySettingIsDeclaredOnceWithAUsableDefault();
     void columnLayoutsRoundTrip();
+    void aLinkAtTheFileNameIsReplacedNotWrittenThrough_data();
+    void aLinkAtTheFileNameIsReplacedNotWrittenThrough();
+    void invalidValuesReadAsDefaultAndAreWrittenBackClean_data();
+    void invalidValuesReadAsDefaultAndAreWrittenBackClean();
 
 private:
     void implementations();
@@ -265,12 +270,12 @@ void TestSettingsStore::everySettingIsDeclaredOnceWithAUsableDefault() {
             QVERIFY2(key.defaultValue.startsWith(u"https://"), qPrintable(id));
             break;
         case SettingType::Number:
-            if (!key.defaultValue.isEmpty())
-                QVERIFY2(key.defaultValue.toString().toInt() >= 0, qPrintable(id));
+            QVERIFY2(key.minimum < key.maximum, qPrintable(id));
             break;
         default:
             break;
         }
+        QVERIFY2(kelvora::platform::isValid(key, key.defaultValue.toString()), qPrintable(id));
     }
     QVERIFY(seen.contains(QStringLiteral("_PreviewWindow_/Maximize")));
     QVERIFY(seen.contains(QStringLiteral("_PreviewAskPagesWindow_/XPos")));
@@ -286,6 +291,98 @@ void TestSettingsStore::columnLayoutsRoundTrip() {
              layout);
     QVERIFY(
         kelvora::platform::readColumnLayout(again, QStringLiteral("BrowseDoctors"), 1).isEmpty());
+}
+
+void TestSettingsStore::aLinkAtTheFileNameIsReplacedNotWrittenThrough_data() {
+    QTest::addColumn<bool>("atShutdown"); // the write: a value at once, or the section list
+    QTest::newRow("a value written") << false;
+    QTest::newRow("shut-down") << true;
+}
+
+// Kelvo.ini or Formats.ini made a link to another file of the user's: that
+// file keeps its content and its mode; the link gives way to our own file.
+void TestSettingsStore::aLinkAtTheFileNameIsReplacedNotWrittenThrough() {
+    QFETCH(bool, atShutdown);
+    const QString target = m_dir->filePath(QStringLiteral("letter.txt"));
+    const QByteArray letter("Dear Sir,\nmy own words.\n");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(letter);
+    }
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(target, shared));
+    const QFileDevice::Permissions before = QFile::permissions(target);
+    QVERIFY(QFile::link(target, iniPath()));
+    {
+        QtSettingsStore store(QtSettingsStore::IniFile{iniPath()});
+        QCOMPARE(store.value(QStringLiteral("General"), QStringLiteral("Dear Sir")), QString());
+        if (atShutdown)
+            store.shutdown();
+        else
+            store.setValue(Preview, QStringLiteral("Width"), QStringLiteral("700"));
+    }
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), letter);
+    QCOMPARE(QFile::permissions(target), before);
+    const QFileInfo ini(iniPath());
+    QVERIFY(!ini.isSymLink());
+    QVERIFY(ini.isFile());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(iniPath()) & others, QFileDevice::Permissions());
+    if (!atShutdown)
+        QCOMPARE(QtSettingsStore(QtSettingsStore::IniFile{iniPath()})
+                     .value(Preview, QStringLiteral("Width")),
+                 QStringLiteral("700"));
+}
+
+void TestSettingsStore::invalidValuesReadAsDefaultAndAreWrittenBackClean_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("stored"); // as the INI file holds it
+    QTest::addColumn<QString>("reads");     // what the program reads
+    QTest::addColumn<QString>("kept");      // what the file holds afterwards
+
+    QTest::newRow("negative width") << Preview << QStringLiteral("Width") << QByteArray("-400")
+                                    << QString() << QString();
+    QTest::newRow("enormous height") << Preview << QStringLiteral("Height")
+                                     << QByteArray("2147483647") << QString() << QString();
+    QTest::newRow("position far away") << AskPages << QStringLiteral("XPos")
+                                       << QByteArray("-99999999") << QString() << QString();
+    QTest::newRow("random bytes for a yes or no")
+        << Preview << QStringLiteral("Maximize") << QByteArray("\xc3\x28\x01\x7f")
+        << QStringLiteral("No") << QStringLiteral("No");
+    QTest::newRow("address that is no web page")
+        << QStringLiteral("Links") << QStringLiteral("Medicare")
+        << QByteArray("javascript:alert(1)") << QStringLiteral("https://www.medicare.gov/")
+        << QStringLiteral("https://www.medicare.gov/");
+    QTest::newRow("good width stays") << Preview << QStringLiteral("Width") << QByteArray("640")
+                                      << QStringLiteral("640") << QStringLiteral("640");
+}
+
+void TestSettingsStore::invalidValuesReadAsDefaultAndAreWrittenBackClean() {
+    QFETCH(QString, section);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, reads);
+    QFETCH(QString, kept);
+    writeIni("[" + section.toLatin1() + "]\n" + name.toLatin1() + "=" + stored + "\n");
+
+    const SettingKey* key = nullptr;
+    for (const SettingKey& k : kelvora::platform::allSettings())
+        if (k.section == section && k.name == name)
+            key = &k;
+    QVERIFY(key);
+    {
+        QtSettingsStore store(QtSettingsStore::IniFile{iniPath()});
+        QCOMPARE(kelvora::platform::read(store, *key), reads.isEmpty() ? key->defaultValue.toString() : reads);
+        kelvora::platform::cleanSettings(store);
+    }
+    QCOMPARE(QtSettingsStore(QtSettingsStore::IniFile{iniPath()}).value(section, name), kept);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
