@@ -140,6 +140,8 @@ private slots:
                                                                << "Widowed";
         QTest::newRow("check box with something else than Y") << "check"
                                                               << "N";
+        QTest::newRow("check box with a lower-case y") << "check"
+                                                       << "y";
     }
     void storedValuesComeBackUnchanged() {
         QFETCH(QString, kind);
@@ -151,10 +153,33 @@ private slots:
         Record out = r;
         b.load(r);
         b.store(out);
-        if (kind == QLatin1String("check"))
-            QCOMPARE(out.text(b.field), QString()); // only "Y" counts as checked
-        else
-            QCOMPARE(out.text(b.field), value);
+        QCOMPARE(out.text(b.field), value);
+    }
+
+    // A box the user clicks stores what it shows; one clicked back to how it
+    // was read gives back what was read.
+    void aFlagFollowsTheBoxOnceClicked_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("N checked") << "N" << 1 << "Y";
+        QTest::newRow("Y unchecked") << "Y" << 1 << "";
+        QTest::newRow("N checked and unchecked") << "N" << 2 << "N";
+    }
+    void aFlagFollowsTheBoxOnceClicked() {
+        QFETCH(QString, stored);
+        QFETCH(int, clicks);
+        QFETCH(QString, expected);
+        QWidget parent;
+        const FieldBinding b = make(QStringLiteral("check"), &parent);
+        Record r(TableId::PersonsName);
+        r.setText(b.field, stored);
+        b.load(r);
+        parent.show();
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(b.control, Qt::LeftButton);
+        b.store(r);
+        QCOMPARE(r.text(b.field), expected);
     }
 
     void aStampedTimeKeepsItsHundredths() {

@@ -232,10 +232,17 @@ FieldBinding bindCheck(storage::Field field, const QString& text, QWidget* paren
     b.field = field;
     b.control = box;
     b.historyControls = {box};
-    b.load = [box, field](const storage::Record& r) {
-        box->setChecked(r.text(field) == QLatin1String("Y"));
+    // What was read, given back as it was while the box shows what it
+    // showed: a flag written by another program ("N", "y") is not lost to a
+    // form that never touched it.
+    auto read = std::make_shared<QString>();
+    b.load = [box, field, read](const storage::Record& r) {
+        *read = r.text(field);
+        box->setChecked(*read == QLatin1String("Y"));
     };
-    b.store = [box, field](storage::Record& r) {
+    b.store = [box, field, read](storage::Record& r) {
+        if (box->isChecked() == (*read == QLatin1String("Y")))
+            return r.setText(field, *read);
         r.setText(field, box->isChecked() ? QStringLiteral("Y") : QString());
     };
     return b;
