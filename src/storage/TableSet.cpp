@@ -38,4 +38,11 @@ void TableSet::releaseFile(DataFile* file) {
         file->close();
 }
 
+void TableSet::closeFilesForEnd() {
+    for (auto& [name, file] : m_files) {
+        file->rollback();
+        file->close();
+    }
+}
+
 } // namespace kelvora::storage

@@ -30,6 +30,11 @@ public:
     DataFile* acquireFile(const TableDef& table);
     void releaseFile(DataFile* file);
 
+    // The program ends now (a fatal message): whatever is half-written is
+    // rolled back and every file is closed as a clean close would, so the
+    // next start does not take it for a crash. Nothing is usable afterwards.
+    void closeFilesForEnd();
+
 private:
     static std::size_t index(TableId t) { return static_cast<std::size_t>(t); }
 

@@ -17,9 +17,16 @@ AppState* g_instance = nullptr;
 AppState::AppState() {
     if (!g_instance)
         g_instance = this;
+    // A fatal end still writes the settings, as a clean one does.
+    m_errors.addEndStep(this, [this] {
+        for (platform::SettingsStore* store : {m_settings.get(), m_layouts.get()})
+            if (store)
+                store->shutdown();
+    });
 }
 
 AppState::~AppState() {
+    m_errors.removeEndSteps(this);
     m_help.reset(); // its window may still need the rest
     m_printer.reset();
     if (g_instance == this)

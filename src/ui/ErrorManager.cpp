@@ -151,7 +151,37 @@ ShownMessage composeMessage(int number, const storage::MessageValues& values,
 
 ErrorManager::ErrorManager()
     : m_presenter(std::make_shared<MessageBoxPresenter>())
-    , m_fatalHandler([](const ShownMessage&) { std::_Exit(EXIT_FAILURE); }) {}
+    , m_fatalHandler([this](const ShownMessage&) { endProgram(EXIT_FAILURE); })
+    , m_ending([](int code) { std::_Exit(code); }) {}
+
+void ErrorManager::addEndStep(const void* owner, std::function<void()> step) {
+    QMutexLocker lock(&m_mutex);
+    m_endSteps.emplace_back(owner, std::move(step));
+}
+
+void ErrorManager::removeEndSteps(const void* owner) {
+    QMutexLocker lock(&m_mutex);
+    std::erase_if(m_endSteps, [owner](const auto& step) { return step.first == owner; });
+}
+
+void ErrorManager::setEnding(std::function<void(int)> ending) {
+    QMutexLocker lock(&m_mutex);
+    m_ending = std::move(ending);
+}
+
+void ErrorManager::endProgram(int code) {
+    decltype(m_endSteps) steps;
+    std::function<void(int)> ending;
+    {
+        QMutexLocker lock(&m_mutex);
+        steps.swap(m_endSteps); // each runs once, and may remove its own
+        ending = m_ending;
+    }
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        step->second();
+    if (ending)
+        ending(code);
+}
 
 void ErrorManager::setPresenter(std::shared_ptr<MessagePresenter> presenter) {
     QMutexLocker lock(&m_mutex);

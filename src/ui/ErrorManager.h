@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvora::ui {
 
@@ -42,8 +43,20 @@ public:
     ErrorManager& operator=(const ErrorManager&) = delete;
 
     void setPresenter(std::shared_ptr<MessagePresenter> presenter);
-    // Called after a fatal message was shown; the default ends the process at once.
+    // Called after a fatal message was shown; the default ends the program
+    // (endProgram with a failure code).
     void setFatalHandler(FatalHandler handler);
+
+    // What a clean shut-down would do, done before a fatal end: each owner
+    // (a window context closing its data files, the settings written) adds
+    // its step and removes it when it goes. Steps run newest first.
+    void addEndStep(const void* owner, std::function<void()> step);
+    void removeEndSteps(const void* owner);
+    // Runs the end steps, then ends the process with `code` through the
+    // ending, std::_Exit unless told otherwise (a test records it instead):
+    // no destructor of a window half-way through its work runs.
+    void endProgram(int code);
+    void setEnding(std::function<void(int code)> ending);
 
     // Yes, No or Cancel for a question, Ok otherwise.
     Answer show(ErrorStatus& status, int number, const storage::MessageValues& values = {});
@@ -54,9 +67,11 @@ public:
     static void clearProcedure(ErrorStatus& status);
 
 private:
-    QMutex m_mutex; // guards the two members below, which any context may read
+    QMutex m_mutex; // guards the members below, which any context may read
     std::shared_ptr<MessagePresenter> m_presenter;
     FatalHandler m_fatalHandler;
+    std::vector<std::pair<const void*, std::function<void()>>> m_endSteps;
+    std::function<void(int)> m_ending;
 };
 
 // A window's procedure name for the error manager, held for as long as the

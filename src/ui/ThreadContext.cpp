@@ -6,9 +6,12 @@ ThreadContext::ThreadContext(ErrorManager& errors, storage::StorageConfig config
     : m_errors(errors)
     , m_status(std::make_unique<ErrorStatus>())
     , m_reporter(std::make_unique<ContextReporter>(errors, *m_status))
-    , m_tables(std::make_unique<storage::TableSet>(*m_reporter, std::move(config))) {}
+    , m_tables(std::make_unique<storage::TableSet>(*m_reporter, std::move(config))) {
+    m_errors.addEndStep(this, [this] { m_tables->closeFilesForEnd(); });
+}
 
 ThreadContext::~ThreadContext() {
+    m_errors.removeEndSteps(this);
     // Managers first (they close their files), then the error status.
     m_history.clear();
     m_tables.reset();

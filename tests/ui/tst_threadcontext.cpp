@@ -3,12 +3,14 @@
 // at first and kept for the context's life; the process-wide texts are cut
 // to their sizes; the whole-file check after a crash shows how far it has
 // got when it runs long.
+#include "MemorySettingsStore.h"
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
 #include "storage/Fields.h"
 #include "ui/AppState.h"
 #include "ui/LongWorkProgress.h"
 #include "ui/ThreadContext.h"
+#include "storage/TableManager.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -53,6 +55,44 @@ private slots:
         QCOMPARE(first.historyCopy(TableId::Doctors).text(storage::DOC::DOCTORSNAME),
                  QStringLiteral("Dr Kept"));
         QCOMPARE(second.historyCopy(TableId::Doctors), storage::Record(TableId::Doctors));
+    }
+
+    // A fatal message ends the program as a clean close would: every
+    // context's files closed (so the next start does not check them as after
+    // a crash, and nothing half-written stays) and the settings written.
+    void aFatalEndClosesTheFilesAndWritesTheSettings() {
+        test::TempWorkDir dir;
+        ui::AppState state;
+        auto settings = std::make_unique<test::MemorySettingsStore>();
+        test::MemorySettingsStore* written = settings.get();
+        state.setSettings(std::move(settings));
+        state.errors().setPresenter(std::make_shared<test::ScriptedPresenter>());
+        QList<int> ended;
+        state.errors().setEnding([&ended](int code) { ended << code; });
+        ui::ThreadContext first(state.errors());
+        ui::ThreadContext second(state.errors());
+        QVERIFY(first.relation(TableId::Doctors).open());
+        QVERIFY(second.relation(TableId::PersonsName).open());
+        QVERIFY(second.table(TableId::PersonsName).file()->beginWrite());
+        const QString path = dir.filePath(QStringLiteral("support.db"));
+        auto openers = [&path] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                            nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM kelvora_openers", -1, &st, nullptr);
+            const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return n;
+        };
+        QCOMPARE(openers(), 1); // one row for this program, however many contexts
+
+        first.show(storage::msg::FileCreationError);
+
+        QCOMPARE(ended, QList<int>{EXIT_FAILURE});
+        QCOMPARE(openers(), 0);
+        QCOMPARE(written->shutdownCalls, 1);
     }
 
     void storageMessagesNameTheContextsProcedure() {
