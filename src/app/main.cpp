@@ -1,13 +1,52 @@
-// Kelvora: a household's health records. Takes no arguments; its data files
-// live in the working directory.
+// Kelvora: a household's health records. Its data files live in the data
+// folder (see DataFolder.h); `--data DIR` names it.
+#include "DataFolder.h"
 #include "Startup.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamberly"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVORA_VERSION));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    QString folder;
+    {
+        // The command line first, without windows: --help and --version
+        // answer on a terminal that has no display.
+        QCoreApplication core(argc, argv);
+        nameTheProgram();
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("A household's health records."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        const QCommandLineOption data(QStringLiteral("data"),
+                                      QStringLiteral("Keep the data files in <folder>."),
+                                      QStringLiteral("folder"));
+        parser.addOption(data);
+        parser.process(core);
+        folder = kelvora::app::chooseDataFolder(
+            parser.value(data), QDir::currentPath(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvora"));
-    QApplication::setOrganizationName(QStringLiteral("Tamberly"));
+    nameTheProgram();
+    if (!kelvora::app::makeDataFolder(folder) || !QDir::setCurrent(folder)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Kelvora"),
+                              QStringLiteral("The data folder %1 cannot be made or used.")
+                                  .arg(QDir::toNativeSeparators(folder)));
+        return 1;
+    }
     kelvora::app::runKelvora();
     return 0;
 }
