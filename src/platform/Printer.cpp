@@ -10,13 +10,8 @@ namespace {
 
 class SystemPrinter final : public Printer {
 public:
-    SystemPrinter()
-        // Owned by the program's state, which goes before the application
-        // object: a QPrinter must not outlive it.
-        : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
-
     void choose(QWidget* parent, const Job& job, Ready ready) override {
-        QPrinter* printer = m_printer.get();
+        QPrinter* printer = this->printer();
         printer->setDocName(job.documentName);
         // Layouts are measured from the paper's corner, not from the margins.
         printer->setFullPage(true);
@@ -52,12 +47,22 @@ public:
     }
 
     void setup(QWidget* parent) override {
-        auto* dialog = new QPageSetupDialog(m_printer.get(), parent);
+        auto* dialog = new QPageSetupDialog(printer(), parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     }
 
 private:
+    // Made when first asked for: the print system's set-up is slow to load
+    // and most sessions never print.
+    QPrinter* printer() {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return m_printer.get();
+    }
+
+    // Owned by the program's state, which goes before the application
+    // object: a QPrinter must not outlive it.
     std::unique_ptr<QPrinter> m_printer;
 };
 
