@@ -1,216 +1,261 @@
 #pragma once
 // Field and key handles, one namespace per table prefix, so that code reads
-// like the field labels: PER::PERSONSNAME, BLO::DATE, GLU::ByDate.
+// like the field labels: PER::PERSONSNAME, BLO::DATE, GLU::ByDate. Each is
+// found in the layout by its label when the program is built.
 
-#include "Layout.h"
+#include "LayoutTables.h"
 
 namespace kelvora::storage {
 
 namespace DOC {
-inline constexpr Field DOCTORSNAME{TableId::Doctors, 0};
-inline constexpr Field PHONENUMBER{TableId::Doctors, 1};
-inline constexpr Field SPECIALTY{TableId::Doctors, 2};
-inline constexpr Key ByName{TableId::Doctors, 0};
+consteval Field field(std::string_view label) {
+    return {TableId::Doctors, layout::at(layout::DoctorsFields, label)};
+}
+consteval Key key(std::string_view name) {
+    return {TableId::Doctors, layout::keyAt(layout::DoctorsKeys, name)};
+}
+inline constexpr Field DOCTORSNAME = field("DOC:DoctorsName");
+inline constexpr Field PHONENUMBER = field("DOC:PhoneNumber");
+inline constexpr Field SPECIALTY = field("DOC:Specialty");
+inline constexpr Key ByName = key("DOC:ByName");
 } // namespace DOC
 
 namespace FAM {
-inline constexpr Field PERSONSNAME{TableId::FamilyHistory, 0};
-inline constexpr Field RELATIVESNAME{TableId::FamilyHistory, 1};
-inline constexpr Field RELATIONTOPERSON{TableId::FamilyHistory, 2};
-inline constexpr Field YEAROFILLNESS{TableId::FamilyHistory, 3};
-inline constexpr Field DISEASE{TableId::FamilyHistory, 4};
-inline constexpr Field TREATED{TableId::FamilyHistory, 5};
-inline constexpr Field YEAROFPASSING{TableId::FamilyHistory, 6};
-inline constexpr Field PRIMARYDOCTOR{TableId::FamilyHistory, 7};
-inline constexpr Key byName{TableId::FamilyHistory, 0};
+consteval Field field(std::string_view label) {
+    return {TableId::FamilyHistory, layout::at(layout::FamilyHistoryFields, label)};
+}
+consteval Key key(std::string_view name) {
+    return {TableId::FamilyHistory, layout::keyAt(layout::FamilyHistoryKeys, name)};
+}
+inline constexpr Field PERSONSNAME = field("FAM:PersonsName");
+inline constexpr Field RELATIVESNAME = field("FAM:RelativesName");
+inline constexpr Field RELATIONTOPERSON = field("FAM:RelationToPerson");
+inline constexpr Field YEAROFILLNESS = field("FAM:YearOfIllness");
+inline constexpr Field DISEASE = field("FAM:Disease");
+inline constexpr Field TREATED = field("FAM:Treated");
+inline constexpr Field YEAROFPASSING = field("FAM:YearOfPassing");
+inline constexpr Field PRIMARYDOCTOR = field("FAM:PrimaryDoctor");
+inline constexpr Key byName = key("FAM:byName");
 } // namespace FAM
 
 namespace PLA {
-inline constexpr Field PLANNAME{TableId::PlanName, 0};
-inline constexpr Field GROUP_ORPOLICYNUMBER{TableId::PlanName, 1};
-inline constexpr Key ByName{TableId::PlanName, 0};
+consteval Field field(std::string_view label) {
+    return {TableId::PlanName, layout::at(layout::PlanNameFields, label)};
+}
+consteval Key key(std::string_view name) {
+    return {TableId::PlanName, layout::keyAt(layout::PlanNameKeys, name)};
+}
+inline constexpr Field PLANNAME = field("PLA:PlanName");
+inline constexpr Field GROUP_ORPOLICYNUMBER = field("PLA:Group_orPolicyNumber");
+inline constexpr Key ByName = key("PLA:ByName");
 } // namespace PLA
 
 namespace PER {
-inline constexpr Field PERSONSNAME{TableId::PersonsName, 0};
-inline constexpr Field STREETADDRESS{TableId::PersonsName, 1};
-inline constexpr Field CITY{TableId::PersonsName, 2};
-inline constexpr Field STATE{TableId::PersonsName, 3};
-inline constexpr Field ZIPCODE{TableId::PersonsName, 4};
-inline constexpr Field PHONENUMBER{TableId::PersonsName, 5};
-inline constexpr Field BIRTHDATE{TableId::PersonsName, 6};
-inline constexpr Field AGE{TableId::PersonsName, 7};
-inline constexpr Field GENDER{TableId::PersonsName, 8};
-inline constexpr Field EMAILADDRESS{TableId::PersonsName, 9};
-inline constexpr Field PRIMARYCONTACTNAME{TableId::PersonsName, 10};
-inline constexpr Field PRIMARYCONTACTRELATIONSHIP{TableId::PersonsName, 11};
-inline constexpr Field PRIMARYCONTACTPHONE{TableId::PersonsName, 12};
-inline constexpr Field SECONDARYCONTACTNAME{TableId::PersonsName, 13};
-inline constexpr Field SECONDARYCONTACTPHONE{TableId::PersonsName, 14};
-inline constexpr Field SECONDARYCONTACTRELATIONSHIP{TableId::PersonsName, 15};
-inline constexpr Field HEALTHINSURER{TableId::PersonsName, 16};
-inline constexpr Field GROUPPLANNUMBER{TableId::PersonsName, 17};
-inline constexpr Field ALZHEIMERSDISEASE{TableId::PersonsName, 18};
-inline constexpr Field ANEMIA{TableId::PersonsName, 19};
-inline constexpr Field ANGINA{TableId::PersonsName, 20};
-inline constexpr Field ARTHRITIS{TableId::PersonsName, 21};
-inline constexpr Field ASTHMA{TableId::PersonsName, 22};
-inline constexpr Field ATRIALFIBRILATION{TableId::PersonsName, 23};
-inline constexpr Field AUTISM{TableId::PersonsName, 24};
-inline constexpr Field AUTOIMMUNEDISORDER{TableId::PersonsName, 25};
-inline constexpr Field CHRONICOBSTRUCTIVEPULMONARYDISEASE{TableId::PersonsName, 26};
-inline constexpr Field CONGESTIVEHEARTFAILURE{TableId::PersonsName, 27};
-inline constexpr Field CORONARYARTERYDISEASE{TableId::PersonsName, 28};
-inline constexpr Field CYSTICFIBROSIS{TableId::PersonsName, 29};
-inline constexpr Field DIABETES{TableId::PersonsName, 30};
-inline constexpr Field EMPHYSEMA{TableId::PersonsName, 31};
-inline constexpr Field EPILEPSY{TableId::PersonsName, 32};
-inline constexpr Field GLAUCOMA{TableId::PersonsName, 33};
-inline constexpr Field HEARINGIMPAIRED{TableId::PersonsName, 34};
-inline constexpr Field HEADACHES{TableId::PersonsName, 35};
-inline constexpr Field HEMODIALYSIS{TableId::PersonsName, 36};
-inline constexpr Field HEMOPHILIA_VWD_OTHERBLOODDISORDERS{TableId::PersonsName, 37};
-inline constexpr Field HIV_AIDS{TableId::PersonsName, 38};
-inline constexpr Field HYPERTENSION{TableId::PersonsName, 39};
-inline constexpr Field HYPOGLYCEMIA{TableId::PersonsName, 40};
-inline constexpr Field HYPOTHYROIDISM{TableId::PersonsName, 41};
-inline constexpr Field IMMUNOSUPRESSED{TableId::PersonsName, 42};
-inline constexpr Field MALARIA{TableId::PersonsName, 43};
-inline constexpr Field MUSCULARDYSTROPHY{TableId::PersonsName, 44};
-inline constexpr Field MYOCARDIALINFARCTION{TableId::PersonsName, 45};
-inline constexpr Field ORGANTRANSPLANT{TableId::PersonsName, 46};
-inline constexpr Field PULMONARYARTERIALHYPERTENSION{TableId::PersonsName, 47};
-inline constexpr Field SEIZUREDISORDER{TableId::PersonsName, 48};
-inline constexpr Field STROKE{TableId::PersonsName, 49};
-inline constexpr Field NOKNOWNMEDICALCONDITIONS{TableId::PersonsName, 50};
-inline constexpr Field DEFIBRILLATOR{TableId::PersonsName, 51};
-inline constexpr Field HEARTVALVEREPLACEMENT{TableId::PersonsName, 52};
-inline constexpr Field IMPLANTEDMEDICALDEVICES{TableId::PersonsName, 53};
-inline constexpr Field OXYGEN{TableId::PersonsName, 54};
-inline constexpr Field OTHER{TableId::PersonsName, 55};
-inline constexpr Field FOODALLERGY1{TableId::PersonsName, 56};
-inline constexpr Field FOODALLERGY2{TableId::PersonsName, 57};
-inline constexpr Field FOODALLERGY3{TableId::PersonsName, 58};
-inline constexpr Field FOODALLERGY4{TableId::PersonsName, 59};
-inline constexpr Field FOODALLERGY5{TableId::PersonsName, 60};
-inline constexpr Field DRUGALLERGY1{TableId::PersonsName, 61};
-inline constexpr Field DRUGALLERGY2{TableId::PersonsName, 62};
-inline constexpr Field DRUGALLERGY3{TableId::PersonsName, 63};
-inline constexpr Field DRUGALLERGY4{TableId::PersonsName, 64};
-inline constexpr Field DRUGALLERGY5{TableId::PersonsName, 65};
-inline constexpr Field OTHERALLERGY1{TableId::PersonsName, 66};
-inline constexpr Field OTHERALLERGY2{TableId::PersonsName, 67};
-inline constexpr Field OTHERALLERGY3{TableId::PersonsName, 68};
-inline constexpr Field OTHERALLERGY4{TableId::PersonsName, 69};
-inline constexpr Field OTHERALLERGY5{TableId::PersonsName, 70};
-inline constexpr Field DATEUPDATED{TableId::PersonsName, 71};
-inline constexpr Field TIMEUPDATED{TableId::PersonsName, 72};
-inline constexpr Field IMM1{TableId::PersonsName, 73};
-inline constexpr Field IMM2{TableId::PersonsName, 74};
-inline constexpr Field IMM3{TableId::PersonsName, 75};
-inline constexpr Field IMM4{TableId::PersonsName, 76};
-inline constexpr Field IMM5{TableId::PersonsName, 77};
-inline constexpr Field IMM6{TableId::PersonsName, 78};
-inline constexpr Field IMM7{TableId::PersonsName, 79};
-inline constexpr Field IMM8{TableId::PersonsName, 80};
-inline constexpr Field IMM9{TableId::PersonsName, 81};
-inline constexpr Field IMM10{TableId::PersonsName, 82};
-inline constexpr Field IMMDATE1{TableId::PersonsName, 83};
-inline constexpr Field IMMDATE2{TableId::PersonsName, 84};
-inline constexpr Field IMMDATE3{TableId::PersonsName, 85};
-inline constexpr Field IMMDATE4{TableId::PersonsName, 86};
-inline constexpr Field IMMDATE5{TableId::PersonsName, 87};
-inline constexpr Field IMMDATE6{TableId::PersonsName, 88};
-inline constexpr Field IMMDATE7{TableId::PersonsName, 89};
-inline constexpr Field IMMDATE8{TableId::PersonsName, 90};
-inline constexpr Field IMMDATE9{TableId::PersonsName, 91};
-inline constexpr Field IMMDATE10{TableId::PersonsName, 92};
-inline constexpr Field DRVISITNAME1{TableId::PersonsName, 93};
-inline constexpr Field DRVISITNAME2{TableId::PersonsName, 94};
-inline constexpr Field DRVISITNAME3{TableId::PersonsName, 95};
-inline constexpr Field DRVISITNAME4{TableId::PersonsName, 96};
-inline constexpr Field DRVISITNAME5{TableId::PersonsName, 97};
-inline constexpr Field DRVISITNAME6{TableId::PersonsName, 98};
-inline constexpr Field DRVISITNAME7{TableId::PersonsName, 99};
-inline constexpr Field DRVISITNAME8{TableId::PersonsName, 100};
-inline constexpr Field DRVISITNAME9{TableId::PersonsName, 101};
-inline constexpr Field DRVISITNAME10{TableId::PersonsName, 102};
-inline constexpr Field DRVISITDATE1{TableId::PersonsName, 103};
-inline constexpr Field DRVISITDATE2{TableId::PersonsName, 104};
-inline constexpr Field DRVISITDATE3{TableId::PersonsName, 105};
-inline constexpr Field DRVISITDATE4{TableId::PersonsName, 106};
-inline constexpr Field DRVISITDATE5{TableId::PersonsName, 107};
-inline constexpr Field DRVISITDATE6{TableId::PersonsName, 108};
-inline constexpr Field DRVISITDATE7{TableId::PersonsName, 109};
-inline constexpr Field DRVISITDATE8{TableId::PersonsName, 110};
-inline constexpr Field DRVISITDATE9{TableId::PersonsName, 111};
-inline constexpr Field DRVISITDATE10{TableId::PersonsName, 112};
-inline constexpr Field DRVISITPURPOSE1{TableId::PersonsName, 113};
-inline constexpr Field DRVISITPURPOSE2{TableId::PersonsName, 114};
-inline constexpr Field DRVISITPURPOSE3{TableId::PersonsName, 115};
-inline constexpr Field DRVISITPURPOSE4{TableId::PersonsName, 116};
-inline constexpr Field DRVISITPURPOSE5{TableId::PersonsName, 117};
-inline constexpr Field DRVISITPURPOSE6{TableId::PersonsName, 118};
-inline constexpr Field DRVISITPURPOSE7{TableId::PersonsName, 119};
-inline constexpr Field DRVISITPURPOSE8{TableId::PersonsName, 120};
-inline constexpr Field DRVISITPURPOSE9{TableId::PersonsName, 121};
-inline constexpr Field DRVISITPURPOSE10{TableId::PersonsName, 122};
-inline constexpr Field WEIGHT{TableId::PersonsName, 123};
-inline constexpr Field HEIGHT{TableId::PersonsName, 124};
-inline constexpr Field MARITALSTATUS{TableId::PersonsName, 125};
-inline constexpr Key ByName{TableId::PersonsName, 0};
+consteval Field field(std::string_view label) {
+    return {TableId::PersonsName, layout::at(layout::PersonsNameFields, label)};
+}
+consteval Key key(std::string_view name) {
+    return {TableId::PersonsName, layout::keyAt(layout::PersonsNameKeys, name)};
+}
+inline constexpr Field PERSONSNAME = field("PER:PersonsName");
+inline constexpr Field STREETADDRESS = field("PER:StreetAddress");
+inline constexpr Field CITY = field("PER:City");
+inline constexpr Field STATE = field("PER:State");
+inline constexpr Field ZIPCODE = field("PER:ZipCode");
+inline constexpr Field PHONENUMBER = field("PER:PhoneNumber");
+inline constexpr Field BIRTHDATE = field("PER:BirthDate");
+inline constexpr Field AGE = field("PER:Age");
+inline constexpr Field GENDER = field("PER:Gender");
+inline constexpr Field EMAILADDRESS = field("PER:EmailAddress");
+inline constexpr Field PRIMARYCONTACTNAME = field("PER:PrimaryContactName");
+inline constexpr Field PRIMARYCONTACTRELATIONSHIP = field("PER:PrimaryContactRelationship");
+inline constexpr Field PRIMARYCONTACTPHONE = field("PER:PrimaryContactPhone");
+inline constexpr Field SECONDARYCONTACTNAME = field("PER:SecondaryContactName");
+inline constexpr Field SECONDARYCONTACTPHONE = field("PER:SecondaryContactPhone");
+inline constexpr Field SECONDARYCONTACTRELATIONSHIP = field("PER:SecondaryContactRelationship");
+inline constexpr Field HEALTHINSURER = field("PER:HealthInsurer");
+inline constexpr Field GROUPPLANNUMBER = field("PER:GroupPlanNumber");
+inline constexpr Field ALZHEIMERSDISEASE = field("PER:AlzheimersDisease");
+inline constexpr Field ANEMIA = field("PER:Anemia");
+inline constexpr Field ANGINA = field("PER:Angina");
+inline constexpr Field ARTHRITIS = field("PER:Arthritis");
+inline constexpr Field ASTHMA = field("PER:Asthma");
+inline constexpr Field ATRIALFIBRILATION = field("PER:AtrialFibrilation");
+inline constexpr Field AUTISM = field("PER:Autism");
+inline constexpr Field AUTOIMMUNEDISORDER = field("PER:AutoImmuneDisorder");
+inline constexpr Field CHRONICOBSTRUCTIVEPULMONARYDISEASE =
+    field("PER:ChronicObstructivePulmonaryDisease");
+inline constexpr Field CONGESTIVEHEARTFAILURE = field("PER:CongestiveHeartFailure");
+inline constexpr Field CORONARYARTERYDISEASE = field("PER:CoronaryArteryDisease");
+inline constexpr Field CYSTICFIBROSIS = field("PER:CysticFibrosis");
+inline constexpr Field DIABETES = field("PER:Diabetes");
+inline constexpr Field EMPHYSEMA = field("PER:Emphysema");
+inline constexpr Field EPILEPSY = field("PER:Epilepsy");
+inline constexpr Field GLAUCOMA = field("PER:Glaucoma");
+inline constexpr Field HEARINGIMPAIRED = field("PER:HearingImpaired");
+inline constexpr Field HEADACHES = field("PER:Headaches");
+inline constexpr Field HEMODIALYSIS = field("PER:Hemodialysis");
+inline constexpr Field HEMOPHILIA_VWD_OTHERBLOODDISORDERS =
+    field("PER:Hemophilia_VWD_OtherBloodDisorders");
+inline constexpr Field HIV_AIDS = field("PER:HIV_Aids");
+inline constexpr Field HYPERTENSION = field("PER:Hypertension");
+inline constexpr Field HYPOGLYCEMIA = field("PER:Hypoglycemia");
+inline constexpr Field HYPOTHYROIDISM = field("PER:Hypothyroidism");
+inline constexpr Field IMMUNOSUPRESSED = field("PER:Immunosupressed");
+inline constexpr Field MALARIA = field("PER:Malaria");
+inline constexpr Field MUSCULARDYSTROPHY = field("PER:MuscularDystrophy");
+inline constexpr Field MYOCARDIALINFARCTION = field("PER:MyocardialInfarction");
+inline constexpr Field ORGANTRANSPLANT = field("PER:OrganTransplant");
+inline constexpr Field PULMONARYARTERIALHYPERTENSION = field("PER:PulmonaryArterialHypertension");
+inline constexpr Field SEIZUREDISORDER = field("PER:SeizureDisorder");
+inline constexpr Field STROKE = field("PER:Stroke");
+inline constexpr Field NOKNOWNMEDICALCONDITIONS = field("PER:NoKnownMedicalConditions");
+inline constexpr Field DEFIBRILLATOR = field("PER:Defibrillator");
+inline constexpr Field HEARTVALVEREPLACEMENT = field("PER:HeartValveReplacement");
+inline constexpr Field IMPLANTEDMEDICALDEVICES = field("PER:ImplantedMedicalDevices");
+inline constexpr Field OXYGEN = field("PER:Oxygen");
+inline constexpr Field OTHER = field("PER:Other");
+inline constexpr Field FOODALLERGY1 = field("PER:FoodAllergy1");
+inline constexpr Field FOODALLERGY2 = field("PER:FoodAllergy2");
+inline constexpr Field FOODALLERGY3 = field("PER:FoodAllergy3");
+inline constexpr Field FOODALLERGY4 = field("PER:FoodAllergy4");
+inline constexpr Field FOODALLERGY5 = field("PER:FoodAllergy5");
+inline constexpr Field DRUGALLERGY1 = field("PER:DrugAllergy1");
+inline constexpr Field DRUGALLERGY2 = field("PER:DrugAllergy2");
+inline constexpr Field DRUGALLERGY3 = field("PER:DrugAllergy3");
+inline constexpr Field DRUGALLERGY4 = field("PER:DrugAllergy4");
+inline constexpr Field DRUGALLERGY5 = field("PER:DrugAllergy5");
+inline constexpr Field OTHERALLERGY1 = field("PER:OtherAllergy1");
+inline constexpr Field OTHERALLERGY2 = field("PER:OtherAllergy2");
+inline constexpr Field OTHERALLERGY3 = field("PER:OtherAllergy3");
+inline constexpr Field OTHERALLERGY4 = field("PER:OtherAllergy4");
+inline constexpr Field OTHERALLERGY5 = field("PER:OtherAllergy5");
+inline constexpr Field DATEUPDATED = field("PER:DateUpdated");
+inline constexpr Field TIMEUPDATED = field("PER:TimeUpdated");
+inline constexpr Field IMM1 = field("PER:Imm1");
+inline constexpr Field IMM2 = field("PER:Imm2");
+inline constexpr Field IMM3 = field("PER:Imm3");
+inline constexpr Field IMM4 = field("PER:Imm4");
+inline constexpr Field IMM5 = field("PER:Imm5");
+inline constexpr Field IMM6 = field("PER:Imm6");
+inline constexpr Field IMM7 = field("PER:Imm7");
+inline constexpr Field IMM8 = field("PER:Imm8");
+inline constexpr Field IMM9 = field("PER:Imm9");
+inline constexpr Field IMM10 = field("PER:Imm10");
+inline constexpr Field IMMDATE1 = field("PER:ImmDate1");
+inline constexpr Field IMMDATE2 = field("PER:ImmDate2");
+inline constexpr Field IMMDATE3 = field("PER:ImmDate3");
+inline constexpr Field IMMDATE4 = field("PER:ImmDate4");
+inline constexpr Field IMMDATE5 = field("PER:ImmDate5");
+inline constexpr Field IMMDATE6 = field("PER:ImmDate6");
+inline constexpr Field IMMDATE7 = field("PER:ImmDate7");
+inline constexpr Field IMMDATE8 = field("PER:ImmDate8");
+inline constexpr Field IMMDATE9 = field("PER:ImmDate9");
+inline constexpr Field IMMDATE10 = field("PER:ImmDate10");
+inline constexpr Field DRVISITNAME1 = field("PER:DrVisitName1");
+inline constexpr Field DRVISITNAME2 = field("PER:DrVisitName2");
+inline constexpr Field DRVISITNAME3 = field("PER:DrVisitName3");
+inline constexpr Field DRVISITNAME4 = field("PER:DrVisitName4");
+inline constexpr Field DRVISITNAME5 = field("PER:DrVisitName5");
+inline constexpr Field DRVISITNAME6 = field("PER:DrVisitName6");
+inline constexpr Field DRVISITNAME7 = field("PER:DrVisitName7");
+inline constexpr Field DRVISITNAME8 = field("PER:DrVisitName8");
+inline constexpr Field DRVISITNAME9 = field("PER:DrVisitName9");
+inline constexpr Field DRVISITNAME10 = field("PER:DrVisitName10");
+inline constexpr Field DRVISITDATE1 = field("PER:DrVisitDate1");
+inline constexpr Field DRVISITDATE2 = field("PER:DrVisitDate2");
+inline constexpr Field DRVISITDATE3 = field("PER:DrVisitDate3");
+inline constexpr Field DRVISITDATE4 = field("PER:DrVisitDate4");
+inline constexpr Field DRVISITDATE5 = field("PER:DrVisitDate5");
+inline constexpr Field DRVISITDATE6 = field("PER:DrVisitDate6");
+inline constexpr Field DRVISITDATE7 = field("PER:DrVisitDate7");
+inline constexpr Field DRVISITDATE8 = field("PER:DrVisitDate8");
+inline constexpr Field DRVISITDATE9 = field("PER:DrVisitDate9");
+inline constexpr Field DRVISITDATE10 = field("PER:DrVisitDate10");
+inline constexpr Field DRVISITPURPOSE1 = field("PER:DrVisitPurpose1");
+inline constexpr Field DRVISITPURPOSE2 = field("PER:DrVisitPurpose2");
+inline constexpr Field DRVISITPURPOSE3 = field("PER:DrVisitPurpose3");
+inline constexpr Field DRVISITPURPOSE4 = field("PER:DrVisitPurpose4");
+inline constexpr Field DRVISITPURPOSE5 = field("PER:DrVisitPurpose5");
+inline constexpr Field DRVISITPURPOSE6 = field("PER:DrVisitPurpose6");
+inline constexpr Field DRVISITPURPOSE7 = field("PER:DrVisitPurpose7");
+inline constexpr Field DRVISITPURPOSE8 = field("PER:DrVisitPurpose8");
+inline constexpr Field DRVISITPURPOSE9 = field("PER:DrVisitPurpose9");
+inline constexpr Field DRVISITPURPOSE10 = field("PER:DrVisitPurpose10");
+inline constexpr Field WEIGHT = field("PER:Weight");
+inline constexpr Field HEIGHT = field("PER:Height");
+inline constexpr Field MARITALSTATUS = field("PER:MaritalStatus");
+inline constexpr Key ByName = key("PER:ByName");
 } // namespace PER
 
 namespace BLO {
-inline constexpr Field DATE{TableId::Bloodpre, 0};
-inline constexpr Field TIME{TableId::Bloodpre, 1};
-inline constexpr Field SYSTOLIC{TableId::Bloodpre, 2};
-inline constexpr Field DIASTOLIC{TableId::Bloodpre, 3};
-inline constexpr Field PULSE{TableId::Bloodpre, 4};
-inline constexpr Field COMMENT{TableId::Bloodpre, 5};
-inline constexpr Field PERSONNAME{TableId::Bloodpre, 6};
-inline constexpr Key byperson{TableId::Bloodpre, 0};
-inline constexpr Key ByDate{TableId::Bloodpre, 1};
+consteval Field field(std::string_view label) {
+    return {TableId::Bloodpre, layout::at(layout::BloodpreFields, label)};
+}
+consteval Key key(std::string_view name) {
+    return {TableId::Bloodpre, layout::keyAt(layout::BloodpreKeys, name)};
+}
+inline constexpr Field DATE = field("BLO:Date");
+inline constexpr Field TIME = field("BLO:Time");
+inline constexpr Field SYSTOLIC = field("BLO:Systolic");
+inline constexpr Field DIASTOLIC = field("BLO:Diastolic");
+inline constexpr Field PULSE = field("BLO:Pulse");
+inline constexpr Field COMMENT = field("BLO:Comment");
+inline constexpr Field PERSONNAME = field("BLO:PersonName");
+inline constexpr Key byperson = key("Blo:byperson");
+inline constexpr Key ByDate = key("Blo:ByDate");
 } // namespace BLO
 
 namespace GLU {
-inline constexpr Field DATE{TableId::Glucose, 0};
-inline constexpr Field TIME{TableId::Glucose, 1};
-inline constexpr Field COMMENT{TableId::Glucose, 2};
-inline constexpr Field READING{TableId::Glucose, 3};
-inline constexpr Field PERSONNAME{TableId::Glucose, 4};
-inline constexpr Key byperson{TableId::Glucose, 0};
-inline constexpr Key ByDate{TableId::Glucose, 1};
+consteval Field field(std::string_view label) {
+    return {TableId::Glucose, layout::at(layout::GlucoseFields, label)};
+}
+consteval Key key(std::string_view name) {
+    return {TableId::Glucose, layout::keyAt(layout::GlucoseKeys, name)};
+}
+inline constexpr Field DATE = field("GLU:Date");
+inline constexpr Field TIME = field("GLU:Time");
+inline constexpr Field COMMENT = field("GLU:Comment");
+inline constexpr Field READING = field("GLU:Reading");
+inline constexpr Field PERSONNAME = field("GLU:PersonName");
+inline constexpr Key byperson = key("Glu:byperson");
+inline constexpr Key ByDate = key("Glu:ByDate");
 } // namespace GLU
 
 namespace PRE {
-inline constexpr Field DRUGNAMEASPRESCRIBED{TableId::Prescripts, 0};
-inline constexpr Field GENERICNAME{TableId::Prescripts, 1};
-inline constexpr Field PURPOSE{TableId::Prescripts, 2};
-inline constexpr Field RXNUMBER{TableId::Prescripts, 3};
-inline constexpr Field PERSONSNAME{TableId::Prescripts, 4};
-inline constexpr Field DRNAME{TableId::Prescripts, 5};
-inline constexpr Field DATEFILLED{TableId::Prescripts, 6};
-inline constexpr Field COST{TableId::Prescripts, 7};
-inline constexpr Field FORM{TableId::Prescripts, 8};
-inline constexpr Field MGSIZE{TableId::Prescripts, 9};
-inline constexpr Field NUMBER{TableId::Prescripts, 10};
-inline constexpr Field MANUFACTURERNAME{TableId::Prescripts, 11};
-inline constexpr Field PLANNAME{TableId::Prescripts, 12};
-inline constexpr Field PHARMACYNAME{TableId::Prescripts, 13};
-inline constexpr Field TAKEWHEN{TableId::Prescripts, 14};
-inline constexpr Field NUMBERREFILLS{TableId::Prescripts, 15};
-inline constexpr Field EXPIRATIONDISCARDDATE{TableId::Prescripts, 16};
-inline constexpr Field REFILLEVERY{TableId::Prescripts, 17};
-inline constexpr Field REFILLREMINDERDATE{TableId::Prescripts, 18};
-inline constexpr Field ACTIVE{TableId::Prescripts, 19};
-inline constexpr Field DATEINACTIVE{TableId::Prescripts, 20};
-inline constexpr Field PRINTKEY{TableId::Prescripts, 21};
-inline constexpr Key printby{TableId::Prescripts, 0};
-inline constexpr Key ByDoctor{TableId::Prescripts, 1};
-inline constexpr Key ByActive{TableId::Prescripts, 2};
-inline constexpr Key ByName{TableId::Prescripts, 3};
-inline constexpr Key ByDate{TableId::Prescripts, 4};
+consteval Field field(std::string_view label) {
+    return {TableId::Prescripts, layout::at(layout::PrescriptsFields, label)};
+}
+consteval Key key(std::string_view name) {
+    return {TableId::Prescripts, layout::keyAt(layout::PrescriptsKeys, name)};
+}
+inline constexpr Field DRUGNAMEASPRESCRIBED = field("PRE:DrugNameAsPrescribed");
+inline constexpr Field GENERICNAME = field("PRE:GenericName");
+inline constexpr Field PURPOSE = field("PRE:Purpose");
+inline constexpr Field RXNUMBER = field("PRE:RxNumber");
+inline constexpr Field PERSONSNAME = field("PRE:PersonsName");
+inline constexpr Field DRNAME = field("PRE:DrName");
+inline constexpr Field DATEFILLED = field("PRE:DateFilled");
+inline constexpr Field COST = field("PRE:Cost");
+inline constexpr Field FORM = field("PRE:Form");
+inline constexpr Field MGSIZE = field("PRE:MgSize");
+inline constexpr Field NUMBER = field("PRE:Number");
+inline constexpr Field MANUFACTURERNAME = field("PRE:ManufacturerName");
+inline constexpr Field PLANNAME = field("PRE:PlanName");
+inline constexpr Field PHARMACYNAME = field("PRE:PharmacyName");
+inline constexpr Field TAKEWHEN = field("PRE:TakeWhen");
+inline constexpr Field NUMBERREFILLS = field("PRE:NumberRefills");
+inline constexpr Field EXPIRATIONDISCARDDATE = field("PRE:ExpirationDiscardDate");
+inline constexpr Field REFILLEVERY = field("PRE:RefillEvery");
+inline constexpr Field REFILLREMINDERDATE = field("PRE:RefillReminderDate");
+inline constexpr Field ACTIVE = field("PRE:Active");
+inline constexpr Field DATEINACTIVE = field("PRE:DateInactive");
+inline constexpr Field PRINTKEY = field("PRE:PrintKey");
+inline constexpr Key printby = key("PRE:printby");
+inline constexpr Key ByDoctor = key("PRE:ByDoctor");
+inline constexpr Key ByActive = key("PRE:ByActive");
+inline constexpr Key ByName = key("PRE:ByName");
+inline constexpr Key ByDate = key("PRE:ByDate");
 } // namespace PRE
 
 } // namespace kelvora::storage
