@@ -23,13 +23,43 @@ bool isPlainKey(const QKeyEvent* e) {
     return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+bool isEnter(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
 
 // The focus chain member that takes keyboard focus for this widget.
 QWidget* controlOf(QWidget* w) {
     while (w && w->focusProxy())
         w = w->focusProxy();
     return w;
+}
+
+// The options of the exclusive radio group a button belongs to, in their
+// order on the window.
+QList<QRadioButton*> optionsOf(const QWidget* w) {
+    const auto* radio = qobject_cast<const QRadioButton*>(w);
+    if (!radio || !radio->autoExclusive() || !radio->parentWidget())
+        return {};
+    QList<QRadioButton*> out;
+    for (QObject* o : radio->parentWidget()->children())
+        if (auto* r = qobject_cast<QRadioButton*>(o); r && r->autoExclusive())
+            out << r;
+    return out;
+}
+
+// A tab pair names one option of a group and holds for the whole group:
+// the user may be on any option. Coming back lands on the checked option,
+// or the first when none is checked, as Tab into a group does.
+bool sameControl(const QWidget* paired, const QWidget* control) {
+    return paired == control || (control && optionsOf(paired).contains(control));
+}
+
+QWidget* landingOf(QWidget* paired) {
+    const QList<QRadioButton*> options = optionsOf(paired);
+    for (QRadioButton* r : options)
+        if (r->isChecked())
+            return r;
+    return options.isEmpty() ? paired : options.first();
 }
 
 } // namespace
@@ -51,7 +81,8 @@ KeyboardNavigation* KeyboardNavigation::install(QWidget* window) {
 }
 
 KeyboardNavigation* KeyboardNavigation::of(QWidget* window) {
-    return window->findChild<KeyboardNavigation*>(QStringLiteral("keyboardNavigation"), Qt::FindDirectChildrenOnly);
+    return window->findChild<KeyboardNavigation*>(QStringLiteral("keyboardNavigation"),
+                                                  Qt::FindDirectChildrenOnly);
 }
 
 void KeyboardNavigation::bind(QWidget* control) {
@@ -63,11 +94,16 @@ void KeyboardNavigation::bind(QWidget* control) {
 
 void KeyboardNavigation::addTabPair(QWidget* from, QWidget* to) {
     m_tabPairs.append(qMakePair(QPointer<QWidget>(from), QPointer<QWidget>(to)));
-    bind(from);
-    bind(to);
+    for (QWidget* end : {from, to}) {
+        bind(end);
+        for (QRadioButton* option : optionsOf(end))
+            bind(option);
+    }
 }
 
-void KeyboardNavigation::exclude(QWidget* control) { m_excluded.insert(control); }
+void KeyboardNavigation::exclude(QWidget* control) {
+    m_excluded.insert(control);
+}
 
 KeyboardNavigation::Kind KeyboardNavigation::kindOf(const QWidget* control) {
     if (!control)
@@ -82,12 +118,14 @@ KeyboardNavigation::Kind KeyboardNavigation::kindOf(const QWidget* control) {
     if (qobject_cast<const QAbstractSpinBox*>(control))
         return Kind::SpinBox;
     if (qobject_cast<const QLineEdit*>(control))
-        return control->parentWidget() && (qobject_cast<const QAbstractSpinBox*>(control->parentWidget()) ||
-                                           qobject_cast<const QComboBox*>(control->parentWidget()))
+        return control->parentWidget() &&
+                       (qobject_cast<const QAbstractSpinBox*>(control->parentWidget()) ||
+                        qobject_cast<const QComboBox*>(control->parentWidget()))
                    ? Kind::None // the editor inside a spin or combo box: its owner is the control
                    : Kind::Entry;
     if (qobject_cast<const QAbstractItemView*>(control))
-        return control->parentWidget() && control->parentWidget()->inherits("QComboBoxPrivateContainer")
+        return control->parentWidget() &&
+                       control->parentWidget()->inherits("QComboBoxPrivateContainer")
                    ? Kind::None
                    : Kind::List;
     if (qobject_cast<const QCheckBox*>(control))
@@ -138,18 +176,20 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event) {
     // Tab pairs.
     if (key->key() == Qt::Key_Tab && isPlainKey(key)) {
         for (const auto& pair : m_tabPairs)
-            if (pair.first == control && pair.second && pair.second->isEnabled()) {
+            if (pair.first && sameControl(pair.first, control) && pair.second &&
+                pair.second->isEnabled()) {
                 reveal(pair.second);
-                controlOf(pair.second)->setFocus(Qt::TabFocusReason);
+                controlOf(landingOf(pair.second))->setFocus(Qt::TabFocusReason);
                 return true;
             }
         return false;
     }
     if (key->key() == Qt::Key_Backtab) {
         for (const auto& pair : m_tabPairs)
-            if (pair.second == control && pair.first && pair.first->isEnabled()) {
+            if (pair.second && sameControl(pair.second, control) && pair.first &&
+                pair.first->isEnabled()) {
                 reveal(pair.first);
-                controlOf(pair.first)->setFocus(Qt::BacktabFocusReason);
+                controlOf(landingOf(pair.first))->setFocus(Qt::BacktabFocusReason);
                 return true;
             }
         return false;
