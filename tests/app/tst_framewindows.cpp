@@ -25,7 +25,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -356,6 +358,58 @@ private slots:
                 }
             },
             true);
+    }
+
+    // The update stamp of a stored person shows its date and time whole,
+    // each beside its prompt, in the date format the program starts with.
+    void theUpdateStampShowsWhole() {
+        run([&](app::MainFrame& frame) {
+            people::startBrowsePerson();
+            QMdiSubWindow* listSub = subOf(frame, QStringLiteral("BrowsePerson"));
+            QVERIFY(listSub);
+            auto* list = qobject_cast<ui::ListWindow*>(listSub->widget());
+            list->insertRecord();
+            auto* form = qobject_cast<ui::FormWindow*>(
+                subOf(frame, QStringLiteral("UpdatePersonsName"))->widget());
+            form->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"))
+                ->setText(QStringLiteral("Ann Smith"));
+            for (auto* option : form->findChildren<QRadioButton*>())
+                if (option->text() == QStringLiteral("F") ||
+                    option->text() == QStringLiteral("Single"))
+                    option->click();
+            form->okButton()->click();
+            QTRY_VERIFY(!subOf(frame, QStringLiteral("UpdatePersonsName")));
+            list->changeRecord();
+            QMdiSubWindow* sub = subOf(frame, QStringLiteral("UpdatePersonsName"));
+            QVERIFY(sub);
+            form = qobject_cast<ui::FormWindow*>(sub->widget());
+            QApplication::processEvents();
+            QList<QRect> taken;
+            for (const char* name : {"dateUpdatedEdit", "timeUpdatedEdit"}) {
+                auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(name));
+                QVERIFY(edit);
+                QVERIFY(!edit->text().isEmpty());
+                const int border =
+                    edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+                QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <=
+                             edit->width() - 2 * border - 4,
+                         qPrintable(edit->text()));
+                taken << QRect(edit->mapTo(form, QPoint()), edit->size());
+            }
+            for (auto* label : form->findChildren<QLabel*>())
+                if (label->text() == QStringLiteral("Date Updated:") ||
+                    label->text() == QStringLiteral("Time Updated:")) {
+                    QVERIFY(label->width() >=
+                            label->fontMetrics().horizontalAdvance(label->text()));
+                    taken << QRect(label->mapTo(form, QPoint()), label->size());
+                }
+            QCOMPARE(taken.size(), 4);
+            for (qsizetype i = 0; i < taken.size(); ++i) {
+                QVERIFY(form->rect().contains(taken[i]));
+                for (qsizetype j = i + 1; j < taken.size(); ++j)
+                    QVERIFY(!taken[i].intersects(taken[j]));
+            }
+        });
     }
 };
 
