@@ -411,6 +411,32 @@ private slots:
             }
         });
     }
+
+    // Inside the frame too, a plan added from the person form's drop-down
+    // hands the focus back to that drop-down, not to the tab captions.
+    void theFocusComesBackAfterANestedFormInsideTheFrame() {
+        run([&](app::MainFrame& frame) {
+            people::startBrowsePerson();
+            auto* list = qobject_cast<ui::ListWindow*>(
+                subOf(frame, QStringLiteral("BrowsePerson"))->widget());
+            list->insertRecord();
+            auto* form = qobject_cast<ui::FormWindow*>(
+                subOf(frame, QStringLiteral("UpdatePersonsName"))->widget());
+            QVERIFY(form);
+            auto* combo = form->findChild<QComboBox*>(QStringLiteral("healthPlanComboBox"));
+            form->sheet()->setCurrentIndex(1);
+            combo->setFocus();
+            QTRY_VERIFY(combo->hasFocus());
+            QTest::keyClicks(combo->lineEdit(), QStringLiteral("Acme"));
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+            QMdiSubWindow* added = subOf(frame, QStringLiteral("UpdatePlanName"));
+            QVERIFY(added);
+            qobject_cast<ui::FormWindow*>(added->widget())->okButton()->click();
+            QTRY_VERIFY(combo->hasFocus());
+            QCOMPARE(form->sheet()->currentIndex(), 1);
+            QCOMPARE(combo->currentText(), QStringLiteral("Acme"));
+        });
+    }
 };
 
 QTEST_MAIN(FrameWindowsTest)

@@ -62,10 +62,10 @@ struct PageField {
 
 struct PageDeclaration {
     QString caption{};  // the tab's text; the only page of a form may have none
-    QString heading{};  // bold, at the top
-    QString guidance{}; // wraps below the heading
-    QString picture{};  // a resource shown at the lower right
-    int pictureDu = 0;  // the picture's side
+    QString heading{};  // bold, leading the guidance
+    QString guidance{}; // wraps after the heading, its spaces kept
+    QString picture{};  // a resource shown beside them, at the right
+    int pictureDu = 0;  // the picture's side; 0 for the usual
 };
 
 enum class TextStyle { Plain, Bold, Note, BoldNote, Large };
