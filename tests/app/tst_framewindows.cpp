@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/Startup.h"
 #include "info/InfoWindows.h"
+#include "people/HealthProfile.h"
 #include "people/People.h"
 #include "reference/Reference.h"
 #include "ui/form/FormWindow.h"
@@ -116,6 +117,29 @@ class FrameWindowsTest : public QObject {
             return nullptr;
         list->insertRecord();
         return doctorForm(frame);
+    }
+
+    // Stores a person through the people list and the person form, as a
+    // user would; the list stays open.
+    static bool addPerson(app::MainFrame& frame) {
+        people::startBrowsePerson();
+        QMdiSubWindow* listSub = subOf(frame, QStringLiteral("BrowsePerson"));
+        if (!listSub)
+            return false;
+        qobject_cast<ui::ListWindow*>(listSub->widget())->insertRecord();
+        QMdiSubWindow* formSub = subOf(frame, QStringLiteral("UpdatePersonsName"));
+        if (!formSub)
+            return false;
+        auto* form = qobject_cast<ui::FormWindow*>(formSub->widget());
+        form->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"))
+            ->setText(QStringLiteral("Ann Smith"));
+        for (auto* option : form->findChildren<QRadioButton*>())
+            if (option->text() == QStringLiteral("F") || option->text() == QStringLiteral("Single"))
+                option->click();
+        form->okButton()->click();
+        for (int i = 0; i < 100 && subOf(frame, QStringLiteral("UpdatePersonsName")); ++i)
+            QTest::qWait(20); // the closed form goes when the events have run
+        return !subOf(frame, QStringLiteral("UpdatePersonsName"));
     }
 
 private slots:
@@ -269,6 +293,7 @@ private slots:
         QTest::newRow("links") << QStringLiteral("linksWindow") << 0;
         QTest::newRow("about") << QStringLiteral("aboutWindow") << 0;
         QTest::newRow("donation") << QStringLiteral("donationWindow") << 0;
+        QTest::newRow("health profiles preview") << QStringLiteral("printPreview") << 0;
     }
     void everyWindowFitsInsideTheFrame() {
         QFETCH(QString, window);
@@ -279,7 +304,10 @@ private slots:
                     QMdiSubWindow* sub = subOf(frame, name);
                     return sub ? qobject_cast<ui::ListWindow*>(sub->widget()) : nullptr;
                 };
-                if (window == QStringLiteral("linksWindow")) {
+                if (window == QStringLiteral("printPreview")) {
+                    QVERIFY(addPerson(frame));
+                    people::startProfileALL();
+                } else if (window == QStringLiteral("linksWindow")) {
                     info::startLinks();
                 } else if (window == QStringLiteral("aboutWindow")) {
                     info::startAbout();
@@ -311,8 +339,8 @@ private slots:
                             ->insertRecord();
                 }
                 QApplication::processEvents();
+                QTRY_VERIFY(subOf(frame, window)); // a report opens when it has run
                 QMdiSubWindow* sub = subOf(frame, window);
-                QVERIFY(sub);
                 QWidget* shown = sub->widget();
                 if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
                     frame.grab().save(
@@ -364,25 +392,12 @@ private slots:
     // each beside its prompt, in the date format the program starts with.
     void theUpdateStampShowsWhole() {
         run([&](app::MainFrame& frame) {
-            people::startBrowsePerson();
-            QMdiSubWindow* listSub = subOf(frame, QStringLiteral("BrowsePerson"));
-            QVERIFY(listSub);
-            auto* list = qobject_cast<ui::ListWindow*>(listSub->widget());
-            list->insertRecord();
-            auto* form = qobject_cast<ui::FormWindow*>(
-                subOf(frame, QStringLiteral("UpdatePersonsName"))->widget());
-            form->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"))
-                ->setText(QStringLiteral("Ann Smith"));
-            for (auto* option : form->findChildren<QRadioButton*>())
-                if (option->text() == QStringLiteral("F") ||
-                    option->text() == QStringLiteral("Single"))
-                    option->click();
-            form->okButton()->click();
-            QTRY_VERIFY(!subOf(frame, QStringLiteral("UpdatePersonsName")));
-            list->changeRecord();
+            QVERIFY(addPerson(frame));
+            qobject_cast<ui::ListWindow*>(subOf(frame, QStringLiteral("BrowsePerson"))->widget())
+                ->changeRecord();
             QMdiSubWindow* sub = subOf(frame, QStringLiteral("UpdatePersonsName"));
             QVERIFY(sub);
-            form = qobject_cast<ui::FormWindow*>(sub->widget());
+            auto* form = qobject_cast<ui::FormWindow*>(sub->widget());
             QApplication::processEvents();
             QList<QRect> taken;
             for (const char* name : {"dateUpdatedEdit", "timeUpdatedEdit"}) {
