@@ -23,9 +23,7 @@ bool isPlainKey(const QKeyEvent* e) {
     return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-bool isEnter(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
+bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // The focus chain member that takes keyboard focus for this widget.
 QWidget* controlOf(QWidget* w) {
@@ -81,8 +79,7 @@ KeyboardNavigation* KeyboardNavigation::install(QWidget* window) {
 }
 
 KeyboardNavigation* KeyboardNavigation::of(QWidget* window) {
-    return window->findChild<KeyboardNavigation*>(QStringLiteral("keyboardNavigation"),
-                                                  Qt::FindDirectChildrenOnly);
+    return window->findChild<KeyboardNavigation*>(QStringLiteral("keyboardNavigation"), Qt::FindDirectChildrenOnly);
 }
 
 void KeyboardNavigation::bind(QWidget* control) {
@@ -101,9 +98,7 @@ void KeyboardNavigation::addTabPair(QWidget* from, QWidget* to) {
     }
 }
 
-void KeyboardNavigation::exclude(QWidget* control) {
-    m_excluded.insert(control);
-}
+void KeyboardNavigation::exclude(QWidget* control) { m_excluded.insert(control); }
 
 KeyboardNavigation::Kind KeyboardNavigation::kindOf(const QWidget* control) {
     if (!control)
@@ -118,14 +113,12 @@ KeyboardNavigation::Kind KeyboardNavigation::kindOf(const QWidget* control) {
     if (qobject_cast<const QAbstractSpinBox*>(control))
         return Kind::SpinBox;
     if (qobject_cast<const QLineEdit*>(control))
-        return control->parentWidget() &&
-                       (qobject_cast<const QAbstractSpinBox*>(control->parentWidget()) ||
-                        qobject_cast<const QComboBox*>(control->parentWidget()))
+        return control->parentWidget() && (qobject_cast<const QAbstractSpinBox*>(control->parentWidget()) ||
+                                           qobject_cast<const QComboBox*>(control->parentWidget()))
                    ? Kind::None // the editor inside a spin or combo box: its owner is the control
                    : Kind::Entry;
     if (qobject_cast<const QAbstractItemView*>(control))
-        return control->parentWidget() &&
-                       control->parentWidget()->inherits("QComboBoxPrivateContainer")
+        return control->parentWidget() && control->parentWidget()->inherits("QComboBoxPrivateContainer")
                    ? Kind::None
                    : Kind::List;
     if (qobject_cast<const QCheckBox*>(control))

@@ -158,11 +158,10 @@ void FormWindow::build() {
                           "cancelButton");
     m_help =
         makeButton(this, QStringLiteral("&Help"), QStringLiteral("See Help Window"), "helpButton");
-    QPushButton* help = m_help;
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &FormWindow::pressOk);
     connect(m_cancel, &QPushButton::clicked, this, &FormWindow::pressCancel);
-    connect(help, &QPushButton::clicked, this, [this] {
+    connect(m_help, &QPushButton::clicked, this, [this] {
         if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
             h->showTopic(m_setup.helpTopic);
     });
@@ -174,7 +173,7 @@ void FormWindow::build() {
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
-    buttons->addWidget(help);
+    buttons->addWidget(m_help);
     if (QWidget* right = m_content->rightOfButtons(*this))
         buttons->addWidget(right);
     auto* layout = new QVBoxLayout(this);
