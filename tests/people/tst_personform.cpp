@@ -924,6 +924,40 @@ private slots:
         QCOMPARE(shown, bar);
         QVERIFY(control(reading, QStringLiteral("dateEdit"))->isVisibleTo(reading));
     }
+
+    // A click on any caption shows its page, and only that caption looks
+    // chosen, whichever row it is on.
+    void clickingACaptionShowsItsPage_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("page");
+        QTest::newRow("second row") << "7) Immunizations" << 6;
+        QTest::newRow("last") << "10) Blood Glucose Monitoring" << 9;
+        QTest::newRow("first row") << "2) Emergency Contacts" << 1;
+    }
+    void clickingACaptionShowsItsPage() {
+        QFETCH(QString, caption);
+        QFETCH(int, page);
+        ui::FormWindow* form = openForm(Request::Insert);
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(page < 5 ? 8 : 0); // the other row's page shown first
+        QTabBar* clicked = nullptr;
+        int tab = -1;
+        for (QTabBar* bar : form->findChildren<QTabBar*>())
+            for (int i = 0; bar->isVisibleTo(form) && i < bar->count(); ++i)
+                if (bar->isTabVisible(i) && bar->tabText(i) == caption) {
+                    clicked = bar;
+                    tab = i;
+                }
+        QVERIFY(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->tabRect(tab).center());
+        QCOMPARE(form->sheet()->currentIndex(), page);
+        QStringList chosen;
+        for (QTabBar* bar : form->findChildren<QTabBar*>())
+            if (bar->isVisibleTo(form) && bar->currentIndex() >= 0 &&
+                bar->isTabVisible(bar->currentIndex()))
+                chosen << bar->tabText(bar->currentIndex());
+        QCOMPARE(chosen, QStringList{caption});
+    }
 };
 
 QTEST_MAIN(PersonFormTest)
