@@ -99,6 +99,7 @@ QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
     auto* stamp = new QWidget(&form);
     // Each prompt stays beside its value however wide the window grows.
     stamp->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    // One row, prompt beside value, to leave the height to the pages.
     auto* grid = new QGridLayout(stamp);
     grid->setContentsMargins(0, 0, 0, 0);
     ui::FieldBinding date = ui::bindDate(PER::DATEUPDATED, QStringLiteral("Date Updated:"), stamp);
@@ -108,20 +109,19 @@ QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
         auto* edit = qobject_cast<QLineEdit*>(b->control);
         edit->setReadOnly(true); // set by the form, never typed
         edit->setFocusPolicy(Qt::NoFocus);
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
         b->history = false;
         form.bind(*b);
         grid->addWidget(
             new QLabel(row ? QStringLiteral("Time Updated:") : QStringLiteral("Date Updated:"),
                        stamp),
-            row, 0);
-        grid->addWidget(edit, row++, 1);
+            0, 2 * row);
+        grid->addWidget(edit, 0, 2 * row + 1);
+        ++row;
     }
     return stamp;
 }
 
 void PersonForm::opened(ui::FormWindow& form) {
-    addTabPairs();
     if (form.request() == ui::Request::View)
         for (QPushButton* b : {m_plansButton, m_scheduleButton, m_doctorsButton, m_pushDownButton,
                                m_printBloodPressure, m_printGlucose, m_printProfile})

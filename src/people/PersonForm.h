@@ -8,9 +8,7 @@
 
 #include <array>
 
-class QAbstractButton;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace kelvora::ui {
@@ -50,7 +48,6 @@ private:
     void buildImmunizations();
     void buildVisits();
     void buildReadings();
-    void addTabPairs();
 
     // The rules, in PersonForm.cpp.
     void nameAccepted();
@@ -71,21 +68,9 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_birthDate = nullptr;
     QLineEdit* m_age = nullptr;
-    QAbstractButton* m_survivingSpouse = nullptr;
-    QLineEdit* m_primaryContact = nullptr;
     ui::LookupCombo* m_plan = nullptr;
     QPushButton* m_plansButton = nullptr;
     QLineEdit* m_groupNumber = nullptr;
-    QWidget* m_firstCondition = nullptr;
-    QWidget* m_lastCondition = nullptr;
-    QLineEdit* m_defibrillator = nullptr;
-    QLineEdit* m_otherDevice = nullptr;
-    QLineEdit* m_food1 = nullptr;
-    QLineEdit* m_drug5 = nullptr;
-    QPlainTextEdit* m_otherConditions = nullptr;
-    QLineEdit* m_other5 = nullptr;
-    QLineEdit* m_immunization1 = nullptr;
-    QLineEdit* m_immunizationDate10 = nullptr;
     QPushButton* m_scheduleButton = nullptr;
     std::array<ui::LookupCombo*, 10> m_doctors{};
     QPushButton* m_doctorsButton = nullptr;

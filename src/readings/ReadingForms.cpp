@@ -6,14 +6,11 @@
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "ui/AppState.h"
-#include "ui/DialogUnits.h"
 #include "ui/Now.h"
 #include "ui/form/FormWindow.h"
+#include "ui/form/PageBuilder.h"
 
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTabWidget>
+#include <QGridLayout>
 
 namespace kelvora::readings {
 
@@ -36,31 +33,28 @@ public:
         : m_declaration(std::move(declaration)) {}
 
     void build(ui::FormWindow& form) override {
-        auto* page = new QWidget(form.sheet());
-        auto* layout = new QFormLayout(page);
-        layout->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        layout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-        layout->setContentsMargins(ui::dialogUnitsAcross(6), ui::dialogUnitsDown(6),
-                                   ui::dialogUnitsAcross(6), ui::dialogUnitsDown(6));
-        auto row = [&](const QString& prompt, const ui::FieldBinding& b, int widthDu) {
-            QWidget* control = form.bind(b);
-            control->setMinimumWidth(ui::dialogUnitsAcross(widthDu));
-            auto* label = new QLabel(prompt, page);
-            label->setBuddy(control);
-            layout->addRow(label, control);
-            return control;
-        };
-        row(QStringLiteral("Date:"),
-            ui::bindDate(m_declaration.date, QStringLiteral("Date:"), page), 50);
-        row(QStringLiteral("Time:"),
-            ui::bindTime(m_declaration.time, QStringLiteral("Time:"), page), 50);
+        ui::PageBuilder page(form, {.caption = m_declaration.tabCaption});
+        int row = 0;
+        // The date and time entries keep the width their formats need.
+        page.field({.prompt = QStringLiteral("Date:"),
+                    .bind = ui::dateBinder(m_declaration.date),
+                    .at = {.row = row++, .column = 1, .align = Qt::AlignLeft}});
+        page.field({.prompt = QStringLiteral("Time:"),
+                    .bind = ui::timeBinder(m_declaration.time),
+                    .at = {.row = row++, .column = 1, .align = Qt::AlignLeft}});
         for (const auto& [field, prompt] : m_declaration.numbers)
-            row(prompt, ui::bindWholeNumber(field, 3, prompt, page), 24);
-        QWidget* comment =
-            row(QStringLiteral("Comment:"),
-                ui::bindText(m_declaration.comment, 35, QStringLiteral("Comment:"), page), 120);
-        comment->setToolTip(QStringLiteral("Enter activity preceeding measurement."));
-        form.sheet()->addTab(page, m_declaration.tabCaption);
+            page.field({.prompt = prompt,
+                        .bind = ui::wholeNumberBinder(field, 3),
+                        .at = {.row = row++, .column = 1, .align = Qt::AlignLeft},
+                        .widthDu = 24,
+                        .fixed = true});
+        page.field({.prompt = QStringLiteral("Comment:"),
+                    .bind = ui::textBinder(m_declaration.comment, 35),
+                    .at = {.row = row++, .column = 1},
+                    .widthDu = 120,
+                    .tip = QStringLiteral("Enter activity preceeding measurement.")});
+        page.grid()->setColumnStretch(1, 1);
+        page.grid()->setRowStretch(row, 1);
     }
 
     // A new reading: the current person (as the link keeps it, at most 35

@@ -32,6 +32,34 @@ QWidget* controlOf(QWidget* w) {
     return w;
 }
 
+// The options of the exclusive radio group a button belongs to, in their
+// order on the window.
+QList<QRadioButton*> optionsOf(const QWidget* w) {
+    const auto* radio = qobject_cast<const QRadioButton*>(w);
+    if (!radio || !radio->autoExclusive() || !radio->parentWidget())
+        return {};
+    QList<QRadioButton*> out;
+    for (QObject* o : radio->parentWidget()->children())
+        if (auto* r = qobject_cast<QRadioButton*>(o); r && r->autoExclusive())
+            out << r;
+    return out;
+}
+
+// A tab pair names one option of a group and holds for the whole group:
+// the user may be on any option. Coming back lands on the checked option,
+// or the first when none is checked, as Tab into a group does.
+bool sameControl(const QWidget* paired, const QWidget* control) {
+    return paired == control || (control && optionsOf(paired).contains(control));
+}
+
+QWidget* landingOf(QWidget* paired) {
+    const QList<QRadioButton*> options = optionsOf(paired);
+    for (QRadioButton* r : options)
+        if (r->isChecked())
+            return r;
+    return options.isEmpty() ? paired : options.first();
+}
+
 } // namespace
 
 KeyboardNavigation::KeyboardNavigation(QWidget* window)
@@ -63,8 +91,11 @@ void KeyboardNavigation::bind(QWidget* control) {
 
 void KeyboardNavigation::addTabPair(QWidget* from, QWidget* to) {
     m_tabPairs.append(qMakePair(QPointer<QWidget>(from), QPointer<QWidget>(to)));
-    bind(from);
-    bind(to);
+    for (QWidget* end : {from, to}) {
+        bind(end);
+        for (QRadioButton* option : optionsOf(end))
+            bind(option);
+    }
 }
 
 void KeyboardNavigation::exclude(QWidget* control) { m_excluded.insert(control); }
@@ -138,18 +169,20 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event) {
     // Tab pairs.
     if (key->key() == Qt::Key_Tab && isPlainKey(key)) {
         for (const auto& pair : m_tabPairs)
-            if (pair.first == control && pair.second && pair.second->isEnabled()) {
+            if (pair.first && sameControl(pair.first, control) && pair.second &&
+                pair.second->isEnabled()) {
                 reveal(pair.second);
-                controlOf(pair.second)->setFocus(Qt::TabFocusReason);
+                controlOf(landingOf(pair.second))->setFocus(Qt::TabFocusReason);
                 return true;
             }
         return false;
     }
     if (key->key() == Qt::Key_Backtab) {
         for (const auto& pair : m_tabPairs)
-            if (pair.second == control && pair.first && pair.first->isEnabled()) {
+            if (pair.second && sameControl(pair.second, control) && pair.first &&
+                pair.first->isEnabled()) {
                 reveal(pair.first);
-                controlOf(pair.first)->setFocus(Qt::BacktabFocusReason);
+                controlOf(landingOf(pair.first))->setFocus(Qt::BacktabFocusReason);
                 return true;
             }
         return false;

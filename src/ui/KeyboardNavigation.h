@@ -27,6 +27,7 @@ public:
     static KeyboardNavigation* of(QWidget* window);
 
     // Tab on `from` moves to `to`; Shift+Tab on `to` moves back to `from`.
+    // An option of a radio group stands for its whole group.
     void addTabPair(QWidget* from, QWidget* to);
     // A control the navigation leaves alone.
     void exclude(QWidget* control);

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,6 +40,54 @@ QMdiSubWindow* addToArea(QWidget* window) {
     return sub;
 }
 
+// Inside the frame the controls may be drawn larger than they were measured
+// on their own: the window takes the least size they need.
+void fitControls(QWidget* window, QMdiSubWindow* sub) {
+    QLayout* layout = window->layout();
+    if (!layout)
+        return;
+    const QSize need = layout->minimumSize();
+    if (need.width() <= window->width() && need.height() <= window->height())
+        return;
+    const QSize decoration = sub->size() - window->size();
+    const QSize size = window->size().expandedTo(need);
+    window->setMinimumSize(window->minimumSize().expandedTo(need));
+    if (window->maximumWidth() < size.width() || window->maximumHeight() < size.height())
+        window->setMaximumSize(window->maximumSize().expandedTo(size));
+    window->resize(size);
+    sub->resize(size + decoration);
+}
+
+// A window larger than the frame's client area would open with part of it
+// (its buttons, often) out of reach: the frame grows to hold it, as far as
+// the screen allows, and stays on the screen.
+void makeRoomFor(QMdiSubWindow* sub) {
+    QWidget* frame = g_area->window();
+    const QSize client = g_area->viewport()->size();
+    const QSize missing(std::max(0, sub->width() - client.width()),
+                        std::max(0, sub->height() - client.height()));
+    if (missing.width() == 0 && missing.height() == 0)
+        return;
+    if (frame->isMaximized() || frame->isFullScreen() || !frame->isVisible())
+        return;
+    QRect wanted = frame->geometry();
+    wanted.setSize(wanted.size() + missing);
+    if (const QScreen* screen = frame->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize decoration = frame->frameGeometry().size() - frame->size();
+        // Never smaller than it is: the screen only limits the growth.
+        wanted.setSize(
+            wanted.size().boundedTo(available.size() - decoration).expandedTo(frame->size()));
+        wanted.moveRight(std::min(wanted.right(), available.right() - decoration.width()));
+        wanted.moveBottom(std::min(wanted.bottom(), available.bottom() - decoration.height()));
+        wanted.moveLeft(std::max(wanted.left(), available.left()));
+        wanted.moveTop(std::max(wanted.top(), available.top()));
+    }
+    frame->setGeometry(wanted);
+    if (QLayout* layout = frame->layout())
+        layout->activate();
+}
+
 // Holds a context as a child object of its window, so that it goes with the
 // window (after the window's own destructor has closed what it opened).
 class ContextHolder final : public QObject {
@@ -65,6 +114,13 @@ void WindowHost::show(QWidget* window) {
         QMdiSubWindow* sub = addToArea(window);
         sub->show();
         window->show();
+        makeRoomFor(sub);
+        // Where the area put it, but wholly inside.
+        const QRect area = g_area->viewport()->rect();
+        QRect placed = sub->geometry();
+        placed.moveLeft(std::max(0, std::min(placed.left(), area.right() - placed.width())));
+        placed.moveTop(std::max(0, std::min(placed.top(), area.bottom() - placed.height())));
+        sub->move(placed.topLeft());
         g_area->setActiveSubWindow(sub);
     } else {
         window->show();
@@ -84,6 +140,8 @@ void WindowHost::showCentred(QWidget* window, QWidget* over) {
     QMdiSubWindow* sub = addToArea(window);
     sub->showNormal();
     window->show();
+    fitControls(window, sub);
+    makeRoomFor(sub);
     const QWidget* overFrame = over ? frameOf(over) : nullptr;
     const QRect area = g_area->viewport()->rect();
     const QRect target =

@@ -10,18 +10,27 @@
 #include "app/MainFrame.h"
 #include "app/Startup.h"
 #include "info/InfoWindows.h"
+#include "people/HealthProfile.h"
+#include "people/People.h"
 #include "reference/Reference.h"
 #include "ui/form/FormWindow.h"
 #include "ui/list/BrowseList.h"
+#include "ui/list/ListControl.h"
 #include "ui/list/ListWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -76,7 +85,8 @@ class FrameWindowsTest : public QObject {
 
     // Runs the program; `inside` drives the frame, which is closed after it
     // (any form still open is let go without its changes).
-    void run(const std::function<void(app::MainFrame&)>& inside) {
+    // `openingSize` keeps the frame as it opens instead of a roomy one.
+    void run(const std::function<void(app::MainFrame&)>& inside, bool openingSize = false) {
         test::TempWorkDir dir;
         app::StartupParts parts;
         m_presenter = std::make_shared<test::ScriptedPresenter>();
@@ -88,7 +98,8 @@ class FrameWindowsTest : public QObject {
         bool ran = false;
         parts.frameShown = [&](app::MainFrame& frame) {
             ran = true;
-            frame.resize(1000, 700);
+            if (!openingSize)
+                frame.resize(1000, 700);
             inside(frame);
             for (int i = 0; i < 4; ++i)
                 m_presenter->answerNext(ui::Answer::Yes);
@@ -106,6 +117,29 @@ class FrameWindowsTest : public QObject {
             return nullptr;
         list->insertRecord();
         return doctorForm(frame);
+    }
+
+    // Stores a person through the people list and the person form, as a
+    // user would; the list stays open.
+    static bool addPerson(app::MainFrame& frame) {
+        people::startBrowsePerson();
+        QMdiSubWindow* listSub = subOf(frame, QStringLiteral("BrowsePerson"));
+        if (!listSub)
+            return false;
+        qobject_cast<ui::ListWindow*>(listSub->widget())->insertRecord();
+        QMdiSubWindow* formSub = subOf(frame, QStringLiteral("UpdatePersonsName"));
+        if (!formSub)
+            return false;
+        auto* form = qobject_cast<ui::FormWindow*>(formSub->widget());
+        form->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"))
+            ->setText(QStringLiteral("Ann Smith"));
+        for (auto* option : form->findChildren<QRadioButton*>())
+            if (option->text() == QStringLiteral("F") || option->text() == QStringLiteral("Single"))
+                option->click();
+        form->okButton()->click();
+        for (int i = 0; i < 100 && subOf(frame, QStringLiteral("UpdatePersonsName")); ++i)
+            QTest::qWait(20); // the closed form goes when the events have run
+        return !subOf(frame, QStringLiteral("UpdatePersonsName"));
     }
 
 private slots:
@@ -237,6 +271,185 @@ private slots:
                      QStringLiteral("No room for that character: this entry is full."));
             typeEAcute(name);
             QCOMPARE(name->text().size(), full);
+        });
+    }
+
+    // Every window opens, inside a frame at its own opening size, wholly
+    // within the frame's client area (the frame grows for one that would
+    // not fit), with every visible control wholly within the window.
+    void everyWindowFitsInsideTheFrame_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("page"); // the person form's tab, from 1
+        QTest::newRow("people list") << QStringLiteral("BrowsePerson") << 0;
+        for (int page = 1; page <= 10; ++page)
+            QTest::addRow("person form tab %d", page)
+                << QStringLiteral("UpdatePersonsName") << page;
+        QTest::newRow("blood pressure form") << QStringLiteral("UpdateBloodpre") << 9;
+        QTest::newRow("glucose form") << QStringLiteral("UpdateGlucose") << 10;
+        QTest::newRow("doctors list") << QStringLiteral("BrowseDoctors") << 0;
+        QTest::newRow("doctor form") << QStringLiteral("UpdateDoctors") << 0;
+        QTest::newRow("plans list") << QStringLiteral("BrowsePlanName") << 0;
+        QTest::newRow("plan form") << QStringLiteral("UpdatePlanName") << 0;
+        QTest::newRow("links") << QStringLiteral("linksWindow") << 0;
+        QTest::newRow("about") << QStringLiteral("aboutWindow") << 0;
+        QTest::newRow("donation") << QStringLiteral("donationWindow") << 0;
+        QTest::newRow("health profiles preview") << QStringLiteral("printPreview") << 0;
+    }
+    void everyWindowFitsInsideTheFrame() {
+        QFETCH(QString, window);
+        QFETCH(int, page);
+        run(
+            [&](app::MainFrame& frame) {
+                auto listOf = [&](const QString& name) {
+                    QMdiSubWindow* sub = subOf(frame, name);
+                    return sub ? qobject_cast<ui::ListWindow*>(sub->widget()) : nullptr;
+                };
+                if (window == QStringLiteral("printPreview")) {
+                    QVERIFY(addPerson(frame));
+                    people::startProfileALL();
+                } else if (window == QStringLiteral("linksWindow")) {
+                    info::startLinks();
+                } else if (window == QStringLiteral("aboutWindow")) {
+                    info::startAbout();
+                } else if (window == QStringLiteral("donationWindow")) {
+                    info::startDonation();
+                } else if (window.contains(QStringLiteral("Doctors"))) {
+                    reference::startBrowseDoctors();
+                    if (window.startsWith(QStringLiteral("Update")))
+                        listOf(QStringLiteral("BrowseDoctors"))->insertRecord();
+                } else if (window.contains(QStringLiteral("PlanName"))) {
+                    reference::startBrowsePlanName();
+                    if (window.startsWith(QStringLiteral("Update")))
+                        listOf(QStringLiteral("BrowsePlanName"))->insertRecord();
+                } else {
+                    people::startBrowsePerson();
+                    if (window != QStringLiteral("BrowsePerson"))
+                        listOf(QStringLiteral("BrowsePerson"))->insertRecord();
+                }
+                if (page) {
+                    QMdiSubWindow* person = subOf(frame, QStringLiteral("UpdatePersonsName"));
+                    QVERIFY(person);
+                    auto* form = qobject_cast<ui::FormWindow*>(person->widget());
+                    form->sheet()->setCurrentIndex(page - 1);
+                    if (window == QStringLiteral("UpdateBloodpre"))
+                        form->findChild<ui::ListControl*>(QStringLiteral("bloodPressureList"))
+                            ->insertRecord();
+                    if (window == QStringLiteral("UpdateGlucose"))
+                        form->findChild<ui::ListControl*>(QStringLiteral("glucoseList"))
+                            ->insertRecord();
+                }
+                QApplication::processEvents();
+                QTRY_VERIFY(subOf(frame, window)); // a report opens when it has run
+                QMdiSubWindow* sub = subOf(frame, window);
+                QWidget* shown = sub->widget();
+                if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+                    frame.grab().save(
+                        QString::fromLocal8Bit(dir) +
+                        QStringLiteral("/frame-%1.png")
+                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+                const QRect area = frame.mdiArea()->viewport()->rect();
+                QVERIFY2(area.contains(sub->geometry()),
+                         qPrintable(QStringLiteral("%1x%2 at %3,%4 in %5x%6")
+                                        .arg(sub->width())
+                                        .arg(sub->height())
+                                        .arg(sub->x())
+                                        .arg(sub->y())
+                                        .arg(area.width())
+                                        .arg(area.height())));
+                for (QWidget* w : shown->findChildren<QWidget*>()) {
+                    if (!w->isVisibleTo(shown))
+                        continue;
+                    bool part = false; // the insides of a list, drop-down or tab bar
+                    for (QWidget* p = w->parentWidget(); p && p != shown; p = p->parentWidget())
+                        part = part || qobject_cast<QAbstractScrollArea*>(p) ||
+                               qobject_cast<QComboBox*>(p) || qobject_cast<QTabBar*>(p);
+                    const bool control =
+                        qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                        qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) ||
+                        qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QTabBar*>(w);
+                    if (part || !control)
+                        continue;
+                    const QRect r(w->mapTo(shown, QPoint()), w->size());
+                    // Inside every parent up to the window: a parent clips
+                    // what sticks out of it.
+                    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+                        const QRect clip(p->mapTo(shown, QPoint()), p->size());
+                        QVERIFY2(
+                            clip.contains(r),
+                            qPrintable(QStringLiteral("%1 (%2) sticks out of %3")
+                                           .arg(w->objectName(),
+                                                QString::fromLatin1(w->metaObject()->className()),
+                                                p->objectName())));
+                        if (p == shown)
+                            break;
+                    }
+                }
+            },
+            true);
+    }
+
+    // The update stamp of a stored person shows its date and time whole,
+    // each beside its prompt, in the date format the program starts with.
+    void theUpdateStampShowsWhole() {
+        run([&](app::MainFrame& frame) {
+            QVERIFY(addPerson(frame));
+            qobject_cast<ui::ListWindow*>(subOf(frame, QStringLiteral("BrowsePerson"))->widget())
+                ->changeRecord();
+            QMdiSubWindow* sub = subOf(frame, QStringLiteral("UpdatePersonsName"));
+            QVERIFY(sub);
+            auto* form = qobject_cast<ui::FormWindow*>(sub->widget());
+            QApplication::processEvents();
+            QList<QRect> taken;
+            for (const char* name : {"dateUpdatedEdit", "timeUpdatedEdit"}) {
+                auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(name));
+                QVERIFY(edit);
+                QVERIFY(!edit->text().isEmpty());
+                const int border =
+                    edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+                QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <=
+                             edit->width() - 2 * border - 4,
+                         qPrintable(edit->text()));
+                taken << QRect(edit->mapTo(form, QPoint()), edit->size());
+            }
+            for (auto* label : form->findChildren<QLabel*>())
+                if (label->text() == QStringLiteral("Date Updated:") ||
+                    label->text() == QStringLiteral("Time Updated:")) {
+                    QVERIFY(label->width() >=
+                            label->fontMetrics().horizontalAdvance(label->text()));
+                    taken << QRect(label->mapTo(form, QPoint()), label->size());
+                }
+            QCOMPARE(taken.size(), 4);
+            for (qsizetype i = 0; i < taken.size(); ++i) {
+                QVERIFY(form->rect().contains(taken[i]));
+                for (qsizetype j = i + 1; j < taken.size(); ++j)
+                    QVERIFY(!taken[i].intersects(taken[j]));
+            }
+        });
+    }
+
+    // Inside the frame too, a plan added from the person form's drop-down
+    // hands the focus back to that drop-down, not to the tab captions.
+    void theFocusComesBackAfterANestedFormInsideTheFrame() {
+        run([&](app::MainFrame& frame) {
+            people::startBrowsePerson();
+            auto* list = qobject_cast<ui::ListWindow*>(
+                subOf(frame, QStringLiteral("BrowsePerson"))->widget());
+            list->insertRecord();
+            auto* form = qobject_cast<ui::FormWindow*>(
+                subOf(frame, QStringLiteral("UpdatePersonsName"))->widget());
+            QVERIFY(form);
+            auto* combo = form->findChild<QComboBox*>(QStringLiteral("healthPlanComboBox"));
+            form->sheet()->setCurrentIndex(1);
+            combo->setFocus();
+            QTRY_VERIFY(combo->hasFocus());
+            QTest::keyClicks(combo->lineEdit(), QStringLiteral("Acme"));
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+            QMdiSubWindow* added = subOf(frame, QStringLiteral("UpdatePlanName"));
+            QVERIFY(added);
+            qobject_cast<ui::FormWindow*>(added->widget())->okButton()->click();
+            QTRY_VERIFY(combo->hasFocus());
+            QCOMPARE(form->sheet()->currentIndex(), 1);
+            QCOMPARE(combo->currentText(), QStringLiteral("Acme"));
         });
     }
 };

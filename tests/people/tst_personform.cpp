@@ -23,14 +23,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kelvora;
 using namespace kelvora::storage;
@@ -704,6 +708,255 @@ private slots:
         QVERIFY(form);
         form->okButton()->click();
         QCOMPARE(personName(), QStringLiteral("Miller"));
+    }
+
+    // Tab leaves the marital status group for the next tab from whichever
+    // option holds the focus, checked or not; Shift+Tab comes back to the
+    // group's checked option, or its first when none is checked.
+    void theMaritalGroupTabsToTheContacts_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("backTo");
+        QTest::newRow("none checked") << QString() << "Single";
+        QTest::newRow("single") << "Single"
+                                << "Single";
+        QTest::newRow("divorced") << "Divorced"
+                                  << "Divorced";
+        QTest::newRow("surviving spouse") << "SurvivingSpouse"
+                                          << "SurvivingSpouse";
+    }
+    void theMaritalGroupTabsToTheContacts() {
+        QFETCH(QString, stored);
+        QFETCH(QString, backTo);
+        // A new person has no status yet.
+        if (!stored.isEmpty())
+            addPerson(QStringLiteral("Ann Smith"),
+                      [&](Record& r) { r.setText(PER::MARITALSTATUS, stored); });
+        ui::FormWindow* form = stored.isEmpty()
+                                   ? openForm(Request::Insert)
+                                   : openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        QApplication::setActiveWindow(form);
+        QLineEdit* contact = control(form, QStringLiteral("primaryContactNameEdit"));
+        auto option = [&](const QString& text) -> QRadioButton* {
+            for (auto* b : form->findChildren<QRadioButton*>())
+                if (b->text() == text)
+                    return b;
+            return nullptr;
+        };
+        contact->setFocus();
+        QTRY_VERIFY(contact->hasFocus());
+        QTest::keyClick(contact, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(form->sheet()->currentIndex(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), option(backTo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(form->sheet()->currentIndex(), 1);
+        QTRY_VERIFY(contact->hasFocus());
+    }
+
+    // The last tab leads on to the buttons under the sheet and round to the
+    // first control of the first tab, and back the same way.
+    void theLastTabLeadsToTheButtonsAndRound() {
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        QApplication::setActiveWindow(form);
+        auto* start = control<QPushButton>(form, QStringLiteral("printGlucoseButton"));
+        form->sheet()->setCurrentIndex(9);
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        const QStringList path{QStringLiteral("printProfileButton"), QStringLiteral("okButton"),
+                               QStringLiteral("cancelButton"), QStringLiteral("helpButton"),
+                               QStringLiteral("personsNameEdit")};
+        for (const QString& next : path) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
+        }
+        QCOMPARE(form->sheet()->currentIndex(), 0);
+        QStringList back = path.mid(0, path.size() - 1);
+        std::reverse(back.begin(), back.end());
+        back << QStringLiteral("printGlucoseButton");
+        for (const QString& previous : back) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), previous);
+        }
+        QCOMPARE(form->sheet()->currentIndex(), 9);
+    }
+
+    // A plan or doctor added from its drop-down hands the focus back to the
+    // control the user was in when the add form opened.
+    void theFocusComesBackAfterANestedForm_data() {
+        QTest::addColumn<bool>("plan");
+        QTest::newRow("plan") << true;
+        QTest::newRow("doctor") << false;
+    }
+    void theFocusComesBackAfterANestedForm() {
+        QFETCH(bool, plan);
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        auto* combo = control<ui::LookupCombo>(form, plan ? QStringLiteral("healthPlanComboBox")
+                                                          : QStringLiteral("drVisitName1ComboBox"));
+        form->sheet()->setCurrentIndex(plan ? 1 : 7);
+        QApplication::setActiveWindow(form);
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClicks(combo->lineEdit(),
+                         plan ? QStringLiteral("Acme") : QStringLiteral("Dr Who"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+        ui::FormWindow* added =
+            topForm(plan ? QStringLiteral("UpdatePlanName") : QStringLiteral("UpdateDoctors"));
+        QVERIFY(added);
+        QApplication::setActiveWindow(added);
+        added->okButton()->click();
+        QApplication::setActiveWindow(form);
+        QTRY_VERIFY(combo->hasFocus());
+        QCOMPARE(form->sheet()->currentIndex(), plan ? 1 : 7);
+    }
+
+    // All ten captions show at once at the opening size.
+    void everyTabCaptionShowsAtTheOpeningSize() {
+        ui::FormWindow* form = openForm(Request::Insert);
+        QVERIFY(form);
+        QStringList shown;
+        for (QTabBar* bar : form->findChildren<QTabBar*>()) {
+            if (!bar->isVisibleTo(form))
+                continue;
+            const QRect inForm(bar->mapTo(form, QPoint()), bar->size());
+            QVERIFY(form->rect().contains(inForm));
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
+                QVERIFY2(bar->tabRect(i).width() >=
+                             bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                         qPrintable(bar->tabText(i)));
+                shown << bar->tabText(i);
+            }
+        }
+        shown.sort(Qt::CaseInsensitive);
+        QStringList all;
+        for (int i = 0; i < form->sheet()->count(); ++i)
+            all << form->sheet()->tabText(i);
+        all.sort(Qt::CaseInsensitive);
+        QCOMPARE(shown, all);
+        QCOMPARE(all.size(), 10);
+    }
+
+    // The schedule button shows its whole caption; the update stamp's
+    // prompts and values neither overlap nor lose characters.
+    void longTextsShowWhole() {
+        addPerson(QStringLiteral("Ann Smith"), [](Record& r) {
+            r.setDate(PER::DATEUPDATED, dateNumber(QDate(2026, 12, 3)));
+            r.setTime(PER::TIMEUPDATED, timeNumber(QTime(23, 58, 59)));
+        });
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(6);
+        auto* schedule = control<QPushButton>(form, QStringLiteral("scheduleButton"));
+        QTRY_VERIFY(schedule->isVisible());
+        const QString caption =
+            QStringLiteral("View CDC Immunization Schedule (Requires Adobe Acrobat Reader)");
+        QLabel* inside = schedule->findChild<QLabel*>();
+        if (inside) {
+            QCOMPARE(inside->text(), caption);
+            QVERIFY(schedule->rect().contains(
+                QRect(inside->mapTo(schedule, QPoint()), inside->size())));
+            QVERIFY2(inside->heightForWidth(inside->width()) <= inside->height(),
+                     qPrintable(QStringLiteral("%1 needs %2")
+                                    .arg(inside->height())
+                                    .arg(inside->heightForWidth(inside->width()))));
+            QVERIFY(inside->width() >=
+                    inside->fontMetrics().horizontalAdvance(QStringLiteral("Immunization")));
+        } else {
+            QCOMPARE(schedule->text(), caption);
+            QVERIFY(schedule->width() >= schedule->sizeHint().width());
+        }
+
+        QList<QRect> taken;
+        for (const char* name : {"dateUpdatedEdit", "timeUpdatedEdit"}) {
+            QLineEdit* edit = control(form, QString::fromLatin1(name));
+            QVERIFY(edit);
+            QVERIFY(!edit->text().isEmpty());
+            const int frame =
+                edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <=
+                         edit->width() - 2 * frame - 4,
+                     qPrintable(edit->text()));
+            taken << QRect(edit->mapTo(form, QPoint()), edit->size());
+        }
+        for (QLabel* l : form->findChildren<QLabel*>()) {
+            if (l->text() != QStringLiteral("Date Updated:") &&
+                l->text() != QStringLiteral("Time Updated:"))
+                continue;
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                     qPrintable(l->text()));
+            taken << QRect(l->mapTo(form, QPoint()), l->size());
+        }
+        QCOMPARE(taken.size(), 4);
+        for (qsizetype i = 0; i < taken.size(); ++i) {
+            QVERIFY(form->rect().contains(taken[i]));
+            for (qsizetype j = i + 1; j < taken.size(); ++j)
+                QVERIFY2(!taken[i].intersects(taken[j]),
+                         qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+        }
+    }
+
+    // A form of one untitled page shows no tab bar; a titled page keeps it.
+    void aSingleUntitledPageHasNoTabBar_data() {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<bool>("bar");
+        QTest::newRow("blood pressure") << int(TableId::Bloodpre) << false;
+        QTest::newRow("glucose") << int(TableId::Glucose) << true;
+    }
+    void aSingleUntitledPageHasNoTabBar() {
+        QFETCH(int, table);
+        QFETCH(bool, bar);
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        const bool bp = TableId(table) == TableId::Bloodpre;
+        (bp ? bpList(form) : gluList(form))->insertRecord();
+        ui::FormWindow* reading =
+            topForm(bp ? QStringLiteral("UpdateBloodpre") : QStringLiteral("UpdateGlucose"));
+        QVERIFY(reading);
+        bool shown = false;
+        for (QTabBar* b : reading->findChildren<QTabBar*>())
+            shown = shown || b->isVisibleTo(reading);
+        QCOMPARE(shown, bar);
+        QVERIFY(control(reading, QStringLiteral("dateEdit"))->isVisibleTo(reading));
+    }
+
+    // A click on any caption shows its page, and only that caption looks
+    // chosen, whichever row it is on.
+    void clickingACaptionShowsItsPage_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("page");
+        QTest::newRow("second row") << "7) Immunizations" << 6;
+        QTest::newRow("last") << "10) Blood Glucose Monitoring" << 9;
+        QTest::newRow("first row") << "2) Emergency Contacts" << 1;
+    }
+    void clickingACaptionShowsItsPage() {
+        QFETCH(QString, caption);
+        QFETCH(int, page);
+        ui::FormWindow* form = openForm(Request::Insert);
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(page < 5 ? 8 : 0); // the other row's page shown first
+        QTabBar* clicked = nullptr;
+        int tab = -1;
+        for (QTabBar* bar : form->findChildren<QTabBar*>())
+            for (int i = 0; bar->isVisibleTo(form) && i < bar->count(); ++i)
+                if (bar->isTabVisible(i) && bar->tabText(i) == caption) {
+                    clicked = bar;
+                    tab = i;
+                }
+        QVERIFY(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->tabRect(tab).center());
+        QCOMPARE(form->sheet()->currentIndex(), page);
+        QStringList chosen;
+        for (QTabBar* bar : form->findChildren<QTabBar*>())
+            if (bar->isVisibleTo(form) && bar->currentIndex() >= 0 &&
+                bar->isTabVisible(bar->currentIndex()))
+                chosen << bar->tabText(bar->currentIndex());
+        QCOMPARE(chosen, QStringList{caption});
     }
 };
 

@@ -4,18 +4,21 @@
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/StatusTexts.h"
+#include "ui/form/PageBuilder.h"
+#include "ui/form/TabRows.h"
 
 #include "platform/Help.h"
 #include "storage/TableManager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,19 +42,14 @@ public:
     explicit DeclaredContent(FormDeclaration declaration)
         : m_declaration(std::move(declaration)) {}
     void build(FormWindow& form) override {
-        auto* page = new QWidget(form.sheet());
-        auto* layout = new QFormLayout(page);
-        layout->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        layout->setContentsMargins(dialogUnitsAcross(6), dialogUnitsDown(6), dialogUnitsAcross(6),
-                                   dialogUnitsDown(6));
-        for (const FormField& f : m_declaration.fields) {
-            QWidget* control = form.bind(bindText(f.field, f.maxChars, f.prompt, page));
-            auto* label = new QLabel(f.prompt, page);
-            label->setBuddy(control);
-            layout->addRow(label, control);
-        }
-        form.sheet()->addTab(page, m_declaration.tabCaption);
+        PageBuilder page(form, {.caption = m_declaration.tabCaption});
+        int row = 0;
+        for (const FormField& f : m_declaration.fields)
+            page.field({.prompt = f.prompt,
+                        .bind = textBinder(f.field, f.maxChars),
+                        .at = {.row = row++, .column = 1}});
+        page.grid()->setColumnStretch(1, 1);
+        page.grid()->setRowStretch(row, 1);
     }
 
 private:
@@ -150,7 +148,7 @@ void FormWindow::build() {
     setWindowTitle(captionFor(m_request));
     setFont(dialogFont());
 
-    m_sheet = new QTabWidget(this);
+    m_sheet = new Sheet(this);
     m_sheet->setObjectName(QStringLiteral("sheetTabWidget"));
     m_content->build(*this);
 
@@ -158,29 +156,43 @@ void FormWindow::build() {
                       QStringLiteral("Accept data and close the window"), "okButton");
     m_cancel = makeButton(this, QStringLiteral("&Cancel"), QStringLiteral("Cancel operation"),
                           "cancelButton");
-    QPushButton* help =
+    m_help =
         makeButton(this, QStringLiteral("&Help"), QStringLiteral("See Help Window"), "helpButton");
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &FormWindow::pressOk);
     connect(m_cancel, &QPushButton::clicked, this, &FormWindow::pressCancel);
-    connect(help, &QPushButton::clicked, this, [this] {
+    connect(m_help, &QPushButton::clicked, this, [this] {
         if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
             h->showTopic(m_setup.helpTopic);
     });
 
     auto* buttons = new QHBoxLayout;
-    if (QWidget* left = m_content->leftOfButtons(*this))
+    QWidget* left = m_content->leftOfButtons(*this);
+    if (left)
         buttons->addWidget(left);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
-    buttons->addWidget(help);
+    buttons->addWidget(m_help);
     if (QWidget* right = m_content->rightOfButtons(*this))
         buttons->addWidget(right);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(dialogUnitsAcross(4), dialogUnitsDown(4), dialogUnitsAcross(4),
-                               dialogUnitsDown(4));
-    layout->addWidget(m_sheet, 1);
+    const int margin = dialogUnitsAcross(4);
+    layout->setContentsMargins(margin, dialogUnitsDown(4), margin, dialogUnitsDown(4));
+    const QSize size = dialogUnitsToPixels(m_setup.sizeDu.width(), m_setup.sizeDu.height());
+    // One untitled page is the whole form: a bar with one empty tab would
+    // only take room.
+    if (m_sheet->count() == 1 && m_sheet->tabText(0).isEmpty())
+        m_sheet->foldBar();
+    if (TabRows* rows = TabRows::split(m_sheet, size.width() - 2 * margin, this)) {
+        auto* sheet = new QVBoxLayout;
+        sheet->setSpacing(0);
+        sheet->addWidget(rows);
+        sheet->addWidget(m_sheet, 1);
+        layout->addLayout(sheet, 1);
+    } else {
+        layout->addWidget(m_sheet, 1);
+    }
     layout->addLayout(buttons);
 
     redisplay();
@@ -194,15 +206,46 @@ void FormWindow::build() {
     // A control that takes the focus (Tab, a tab pair, a refused field)
     // shows its page.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && isAncestorOf(now))
+        if (now && isAncestorOf(now)) {
+            m_focused = now;
             showPageOf(now);
+        }
     });
 
-    const QSize size = dialogUnitsToPixels(m_setup.sizeDu.width(), m_setup.sizeDu.height());
-    resize(size.expandedTo(layout->sizeHint()));
+    // The declared size, unless the controls cannot live in it (measured
+    // as they will be drawn).
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+    layout->invalidate();
+    resize(size.expandedTo(layout->minimumSize()));
     setMinimumSize(this->size());
     installStatusTexts(this);
     KeyboardNavigation::install(this);
+    joinPages(left);
+}
+
+void FormWindow::addPageEnds(QWidget* first, QWidget* last) {
+    m_pageEnds.append(qMakePair(first, last));
+}
+
+// Tab leads from each page to the next; from the last page on to the buttons
+// below the sheet and round to the first page. A form of one page keeps the
+// window's own order.
+void FormWindow::joinPages(QWidget* leftOfButtons) {
+    KeyboardNavigation* nav = KeyboardNavigation::of(this);
+    if (!nav || m_pageEnds.size() < 2)
+        return;
+    for (qsizetype i = 1; i < m_pageEnds.size(); ++i)
+        nav->addTabPair(m_pageEnds[i - 1].second, m_pageEnds[i].first);
+    QList<QWidget*> buttons;
+    if (leftOfButtons && leftOfButtons->focusPolicy() & Qt::TabFocus)
+        buttons << leftOfButtons;
+    buttons << m_ok << m_cancel << m_help;
+    nav->addTabPair(m_pageEnds.last().second, buttons.first());
+    for (qsizetype i = 1; i < buttons.size(); ++i)
+        setTabOrder(buttons[i - 1], buttons[i]);
+    nav->addTabPair(m_help, m_pageEnds.first().first);
 }
 
 void FormWindow::showPageOf(QWidget* control) {
@@ -238,10 +281,17 @@ void FormWindow::callForm(const FormProcedure& procedure, const FormCall& call, 
     }
     m_childOpen = true;
     QPointer<FormWindow> self(this);
-    procedure(m_context, call, this, [self, done = std::move(done)](Response response) {
+    // The control the user was in (a drop-down that asked to add what was
+    // typed is left as the nested form opens) takes the focus back.
+    QPointer<QWidget> back = m_focused;
+    procedure(m_context, call, this, [self, back, done = std::move(done)](Response response) {
         if (self) {
             self->m_childOpen = false;
             WindowHost::activate(self);
+            if (back) {
+                self->showPageOf(back);
+                back->setFocus(Qt::OtherFocusReason);
+            }
         }
         if (done)
             done(response);

@@ -9,6 +9,7 @@
 #include "ui/Procedure.h"
 #include "ui/ThreadContext.h"
 #include "ui/form/Bindings.h"
+#include "ui/form/TabRows.h"
 
 #include "storage/TableManager.h"
 
@@ -98,6 +99,7 @@ public:
     QTabWidget* sheet() const { return m_sheet; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* helpButton() const { return m_help; }
     const QList<FieldBinding>& bindings() const { return m_bindings; }
     // The form's own copy of the record: what its controls show, what its
     // buttons change and what OK writes.
@@ -107,6 +109,9 @@ public:
 
     // Registers a bound control; returns it.
     QWidget* bind(const FieldBinding& binding);
+    // A page's first and last controls in its tab order, page by page: Tab
+    // leads from one page to the next and from the last to the buttons.
+    void addPageEnds(QWidget* first, QWidget* last);
     // The window's values into the form's record (before a button's own
     // action), and the record shown again (after it).
     void copyToBuffer();
@@ -135,6 +140,7 @@ private:
     bool confirmCancel();
     void finish(Response response, bool closeWindow = true);
     void recallHistory(QWidget* control);
+    void joinPages(QWidget* leftOfButtons);
 
     ThreadContext& m_context;
     FormSetup m_setup;
@@ -150,11 +156,14 @@ private:
     storage::RowSnapshot m_read;
     storage::Record m_record;
     QList<FieldBinding> m_bindings;
-    QTabWidget* m_sheet = nullptr;
+    QList<QPair<QWidget*, QWidget*>> m_pageEnds;
+    Sheet* m_sheet = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    QPushButton* m_help = nullptr;
     bool m_finished = false;
     bool m_childOpen = false;
+    QPointer<QWidget> m_focused; // the control inside that last took the focus
 };
 
 } // namespace kelvora::ui
