@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -704,6 +705,184 @@ private slots:
         QVERIFY(form);
         form->okButton()->click();
         QCOMPARE(personName(), QStringLiteral("Miller"));
+    }
+
+    // Typed as a user does: the entry emptied, the text typed, Tab to leave.
+    void retype(QLineEdit* edit, const QString& text) {
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    // The age follows every birth date typed, for a new person and for a
+    // stored one, and is what OK stores.
+    void theAgeFollowsTheBirthDate_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QDate>("birth");
+        QTest::addColumn<double>("age");
+        const QDate today = Now.date();
+        for (const bool stored : {false, true}) {
+            const char* who = stored ? "stored person" : "new person";
+            QTest::addRow("%s: 30 days", who) << stored << today.addDays(-30) << 30.0;
+            QTest::addRow("%s: 10 months", who) << stored << today.addMonths(-10) << 10.0;
+            QTest::addRow("%s: 30 years and a day", who)
+                << stored << today.addYears(-30).addDays(-1) << 30.0;
+            QTest::addRow("%s: tomorrow", who) << stored << today.addDays(1) << 99.0;
+        }
+    }
+    void theAgeFollowsTheBirthDate() {
+        QFETCH(bool, stored);
+        QFETCH(QDate, birth);
+        QFETCH(double, age);
+        const QString name = QStringLiteral("Ann Smith");
+        if (stored)
+            addPerson(name, [](Record& r) {
+                r.setDate(PER::BIRTHDATE, dateNumber(QDate(1970, 1, 1)));
+                r.setNumber(PER::AGE, 56);
+            });
+        ui::FormWindow* form =
+            openForm(stored ? Request::Change : Request::Insert, stored ? name : QString());
+        QVERIFY(form);
+        if (!stored) {
+            retype(control(form, QStringLiteral("personsNameEdit")), name);
+            for (const char* option : {"FRadioButton", "SingleRadioButton"})
+                control<QRadioButton>(form, QString::fromLatin1(option))->click();
+        }
+        retype(control(form, QStringLiteral("birthDateEdit")), ui::formatDate(dateNumber(birth)));
+        QCOMPARE(control(form, QStringLiteral("ageEdit"))->text(), QString::number(age, 'f', 2));
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Completed);
+        const Record r = storedPerson(name);
+        QCOMPARE(r.date(PER::BIRTHDATE), dateNumber(birth));
+        QCOMPARE(r.number(PER::AGE), age);
+    }
+
+    // A date entry never drops what was typed: text it cannot read stays,
+    // a notice says what it expects and the entry has the focus again; OK
+    // refuses the same way and stores nothing. On a tab not in front too.
+    void aDateNotUnderstoodIsKeptAndRefusesOk_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("birth date, no month 13") << "birthDateEdit" << 0 << "15/13/1980";
+        QTest::newRow("birth date, two-digit year") << "birthDateEdit" << 0 << "15/3/80";
+        QTest::newRow("immunization date, words") << "immDate3Edit" << 6 << "last spring";
+    }
+    void aDateNotUnderstoodIsKeptAndRefusesOk() {
+        QFETCH(QString, entry);
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        const QDate kept(1970, 1, 1);
+        addPerson(QStringLiteral("Ann Smith"), [&](Record& r) {
+            r.setDate(PER::BIRTHDATE, dateNumber(kept));
+            r.setDate(PER::IMMDATE3, dateNumber(kept));
+        });
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(tab);
+        QLineEdit* edit = control(form, entry);
+        QVERIFY(edit);
+        m_presenter->clear();
+        retype(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(m_presenter->numbers(), QList<int>{ui::DateNotUnderstood});
+        QCOMPARE(m_presenter->last().title, QStringLiteral("Date Not Understood"));
+        QVERIFY2(m_presenter->last().text.contains(typed), qPrintable(m_presenter->last().text));
+        QVERIFY2(m_presenter->last().text.contains(QStringLiteral("15/06/2026")) &&
+                     m_presenter->last().text.contains(QStringLiteral("2026-06-15")),
+                 qPrintable(m_presenter->last().text));
+        QTRY_VERIFY(edit->hasFocus());
+
+        form->sheet()->setCurrentIndex(tab == 0 ? 1 : 0);
+        m_presenter->clear();
+        form->okButton()->click();
+        QVERIFY(topForm(QStringLiteral("UpdatePersonsName")));
+        QCOMPARE(m_answer, std::nullopt);
+        QCOMPARE(m_presenter->numbers(), QList<int>{ui::DateNotUnderstood});
+        QCOMPARE(form->sheet()->currentIndex(), tab);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), typed);
+
+        // Put right in another usual form, it is taken.
+        retype(edit, QStringLiteral("4.7.1961"));
+        QCOMPARE(edit->text(), QStringLiteral("04/07/1961"));
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Completed);
+        const Record r = storedPerson(QStringLiteral("Ann Smith"));
+        QCOMPARE(r.date(entry == QLatin1String("birthDateEdit") ? PER::BIRTHDATE : PER::IMMDATE3),
+                 dateNumber(QDate(1961, 7, 4)));
+    }
+
+    // After a form the people list shows the person the form worked on,
+    // whatever was read on the list's context meanwhile (the rename check,
+    // the readings lists, the list's own rows), and Delete removes the
+    // highlighted person, no other.
+    void theListKeepsThePersonWorkedOn() {
+        for (const char* other : {"Ann Adams", "Cy Clark", "Dee Dent", "Eve Evans"})
+            addPerson(QString::fromLatin1(other));
+        // A person with every tab filled.
+        addPerson(QStringLiteral("Bob Brown"), [](Record& r) {
+            r.setText(PER::STREETADDRESS, QStringLiteral("1 Main Street"));
+            r.setText(PER::CITY, QStringLiteral("Springfield"));
+            r.setText(PER::PHONENUMBER, QStringLiteral("(555) 123-4567"));
+            r.setDate(PER::BIRTHDATE, dateNumber(QDate(1960, 5, 1)));
+            r.setNumber(PER::AGE, 66);
+            r.setText(PER::PRIMARYCONTACTNAME, QStringLiteral("Ann Adams"));
+            r.setText(PER::ANEMIA, QStringLiteral("Y"));
+            r.setText(PER::FOODALLERGY1, QStringLiteral("peanuts"));
+            r.setDate(PER::IMMDATE1, dateNumber(QDate(2020, 1, 2)));
+            r.setText(PER::DRVISITNAME1, QStringLiteral("Dr Who"));
+            r.setDate(PER::DRVISITDATE1, dateNumber(QDate(2026, 2, 3)));
+            r.setMemo(QStringLiteral("Other conditions"));
+        });
+        for (int day = 1; day <= 3; ++day) {
+            addReading(TableId::Bloodpre, QStringLiteral("Bob Brown"), day);
+            addReading(TableId::Glucose, QStringLiteral("Bob Brown"), day);
+        }
+        auto* list = qobject_cast<ui::ListWindow*>(people::BrowsePerson(*m_context));
+        QVERIFY(list);
+        ui::WindowHost::show(list);
+        QTest::keyClick(list->list()->view(), 'b');
+        QCOMPARE(list->control()->highlightedText(0), QStringLiteral("Bob Brown"));
+
+        // A rename, the readings carried along.
+        list->changeRecord();
+        ui::FormWindow* form = topForm(QStringLiteral("UpdatePersonsName"));
+        QVERIFY(form);
+        retype(control(form, QStringLiteral("personsNameEdit")), QStringLiteral("Bob Baker"));
+        m_presenter->answerNext(Answer::Yes);
+        form->okButton()->click();
+        QCOMPARE(list->control()->highlightedText(0), QStringLiteral("Bob Baker"));
+        QCOMPARE(personName(), QStringLiteral("Bob Baker"));
+
+        // A reading added, nothing of the person changed.
+        list->changeRecord();
+        form = topForm(QStringLiteral("UpdatePersonsName"));
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(8);
+        QApplication::processEvents();
+        bpList(form)->insertRecord();
+        ui::FormWindow* reading = topForm(QStringLiteral("UpdateBloodpre"));
+        QVERIFY(reading);
+        retype(control(reading, QStringLiteral("systolicEdit")), QStringLiteral("120"));
+        reading->okButton()->click();
+        QCOMPARE(bpList(form)->model()->rowCount(), 4);
+        // The frame made larger meanwhile: the list reads rows to fill it.
+        list->resize(list->width(), list->height() + 120);
+        QApplication::processEvents();
+        form->okButton()->click();
+        QCOMPARE(list->control()->highlightedText(0), QStringLiteral("Bob Baker"));
+        QCOMPARE(personName(), QStringLiteral("Bob Baker"));
+
+        m_presenter->answerNext(Answer::Yes);
+        list->deleteRecord();
+        QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME),
+                 strings({"Ann Adams", "Cy Clark", "Dee Dent", "Eve Evans"}));
     }
 };
 

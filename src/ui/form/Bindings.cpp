@@ -1,5 +1,6 @@
 #include "Bindings.h"
 
+#include "ui/AppState.h"
 #include "ui/Formats.h"
 #include "ui/StatusTexts.h"
 
@@ -13,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -71,14 +75,72 @@ FieldBinding entryBinding(storage::Field field, QLineEdit* edit) {
     return b;
 }
 
+// What a date or time entry says about text it cannot read.
+struct StampKind {
+    int message;
+    const char* title;
+    const char* what; // "a date", "a time"
+    QString (*examples)();
+    QString (*widest)(const QFontMetrics&);
+};
+
+const StampKind DateKind{.message = DateNotUnderstood,
+                         .title = "Date Not Understood",
+                         .what = "a date",
+                         .examples = &dateExamples,
+                         .widest = &widestDateText};
+const StampKind TimeKind{.message = TimeNotUnderstood,
+                         .title = "Time Not Understood",
+                         .what = "a time",
+                         .examples = &timeExamples,
+                         .widest = &widestTimeText};
+
+// The entry takes the focus again, showing the page it is on first.
+void focusAgain(QLineEdit* edit) {
+    for (QWidget* w = edit->parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (QWidget* page = edit; page && page != tabs; page = page->parentWidget())
+                if (const int i = tabs->indexOf(page); i >= 0)
+                    tabs->setCurrentIndex(i);
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
+void tellNotUnderstood(QLineEdit* edit, const StampKind& kind) {
+    if (AppState* state = AppState::instance()) {
+        ShownMessage notice;
+        notice.number = kind.message;
+        notice.level = MessageLevel::Notice;
+        notice.title = QString::fromLatin1(kind.title);
+        notice.text = QStringLiteral("\u201c%1\u201d is not understood as %2.\nType it like %3.")
+                          .arg(edit->text().trimmed(), QLatin1String(kind.what), kind.examples());
+        notice.buttons = {Answer::Ok};
+        notice.defaultButton = Answer::Ok;
+        state->errors().ask(notice);
+    }
+    focusAgain(edit);
+}
+
 // Dates and times: the text shown for the stored value is remembered, so an
 // untouched entry gives back exactly the stored number.
 FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* parent,
-                          QString (*format)(int), int (*parse)(const QString&),
+                          const StampKind& kind, QString (*format)(int),
+                          int (*parse)(const QString&),
                           int (storage::Record::*get)(storage::Field) const,
                           void (storage::Record::*set)(storage::Field, int)) {
     QLineEdit* edit = makeEdit(field, prompt, parent);
     edit->setAlignment(Qt::AlignRight);
+    // Wide enough for the longest value the format gives, whatever the
+    // layout around it asks for.
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QFontMetrics metrics = edit->fontMetrics();
+    const int text = metrics.horizontalAdvance(kind.widest(metrics)) + 2 * 2 /* cursor margins */ +
+                     metrics.averageCharWidth();
+    edit->setMinimumWidth(
+        edit->style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, metrics.height()), edit)
+            .width());
     struct Shown {
         QString text;
         int value = 0;
@@ -97,14 +159,30 @@ FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* 
         if (v >= 0)
             (r.*set)(field, v);
     };
-    // Text that is no date (or time) is not taken: the entry shows the last
-    // good value again when it is left.
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [=] {
+    b.accept = [=, &kind] {
+        if (edit->isReadOnly() || edit->text() == shown->text || parse(edit->text()) >= 0)
+            return true;
+        tellNotUnderstood(edit, kind);
+        return false;
+    };
+    // Text that is no date (or time) stays in the entry for the user to
+    // put right, and the entry says what it expects. A good value is shown
+    // in the entry's own format; the entry still counts as changed by the
+    // user, for whoever acts on a changed value after it.
+    auto telling = std::make_shared<bool>(false);
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [=, &kind] {
+        if (*telling)
+            return; // the message box took the focus
         const int v = parse(edit->text());
-        if (v < 0)
-            edit->setText(shown->text);
-        else if (edit->text() != shown->text && v > 0)
+        if (v < 0) {
+            *telling = true;
+            tellNotUnderstood(edit, kind);
+            *telling = false;
+        } else if (edit->text() != shown->text && v > 0) {
+            const bool modified = edit->isModified();
             edit->setText(format(v));
+            edit->setModified(modified);
+        }
     });
     return b;
 }
@@ -197,13 +275,13 @@ FieldBinding bindWholeNumber(storage::Field field, int digits, const QString& pr
 }
 
 FieldBinding bindDate(storage::Field field, const QString& prompt, QWidget* parent) {
-    return stampBinding(field, prompt, parent, &formatDate, &parseDate, &storage::Record::date,
-                        &storage::Record::setDate);
+    return stampBinding(field, prompt, parent, DateKind, &formatDate, &parseDate,
+                        &storage::Record::date, &storage::Record::setDate);
 }
 
 FieldBinding bindTime(storage::Field field, const QString& prompt, QWidget* parent) {
-    return stampBinding(field, prompt, parent, &formatTime, &parseTime, &storage::Record::time,
-                        &storage::Record::setTime);
+    return stampBinding(field, prompt, parent, TimeKind, &formatTime, &parseTime,
+                        &storage::Record::time, &storage::Record::setTime);
 }
 
 FieldBinding bindShownNumber(storage::Field field, int decimals, int widthChars,

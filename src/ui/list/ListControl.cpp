@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace kelvora::ui {
 namespace {
 
@@ -248,23 +250,28 @@ void ListControl::runForm(Request request) {
     }
     m_formOpen = true; // the form keeps the host disabled while it is open
     QPointer<ListControl> self(this);
+    auto stored = std::make_shared<qint64>(0);
+    FormCall call(request);
+    call.stored = [stored](qint64 at) { *stored = at; };
     m_declaration.form(
-        m_context, FormCall(request), m_host, [self, request, here, next](Response response) {
+        m_context, call, m_host, [self, request, here, next, stored](Response response) {
             if (!self)
                 return;
             self->m_formOpen = false;
             const bool deleted = request == Request::Delete && response == Response::Completed;
-            self->afterForm(request, response, deleted ? next : here);
+            self->afterForm(request, response, deleted ? next : here, *stored);
         });
 }
 
-// Insert and change show the record the form left in the buffer; otherwise
-// the list is read again around `place`.
-void ListControl::afterForm(Request request, Response response, const Place& place) {
+// Insert and change show the record the form answered with; otherwise the
+// list is read again around `place`. Never the table's current position:
+// every read on this context (this list paging, the form's own checks, a
+// report) moves it.
+void ListControl::afterForm(Request request, Response response, const Place& place, qint64 stored) {
     applyFilter();
-    if (response == Response::Completed &&
+    if (response == Response::Completed && stored &&
         (request == Request::Insert || request == Request::Change)) {
-        m_list->showAtPosition(m_context.table(m_declaration.table).position());
+        m_list->showAtPosition(stored);
     } else if (place.position) {
         m_list->showAt(place.key, place.position);
     } else {
@@ -346,7 +353,8 @@ void ListControl::saveColumns() {
 void ListControl::restoreColumns() {
     const platform::SettingsStore* store = layouts();
     const QByteArray state =
-        store ? platform::readColumnLayout(*store, m_declaration.procedure, m_order + 1) : QByteArray();
+        store ? platform::readColumnLayout(*store, m_declaration.procedure, m_order + 1)
+              : QByteArray();
     if (!state.isEmpty())
         m_list->view()->horizontalHeader()->restoreState(state);
 }
