@@ -12,6 +12,7 @@
 #include "storage/RelationManager.h"
 #include "storage/TableManager.h"
 #include "ui/AppState.h"
+#include "ui/DialogUnits.h"
 #include "ui/Formats.h"
 #include "ui/Now.h"
 #include "ui/form/FormWindow.h"
@@ -23,11 +24,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -64,6 +69,40 @@ QStringList strings(std::initializer_list<const char*> texts) {
 
 QString personName() {
     return ui::AppState::instance()->personName();
+}
+
+// The widest text a date (time) takes in the default locale: every day of
+// two years, every minute of the day.
+QString longestDate(const QFontMetrics& fm) {
+    QString widest;
+    for (const int year : {1988, 2088})
+        for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
+            if (const QString t = ui::formatDate(dateNumber(d));
+                fm.horizontalAdvance(t) > fm.horizontalAdvance(widest))
+                widest = t;
+    return widest;
+}
+QString longestTime(const QFontMetrics& fm) {
+    QString widest;
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        if (const QString t = ui::formatTime(timeNumber(QTime(minute / 60, minute % 60, 58)));
+            fm.horizontalAdvance(t) > fm.horizontalAdvance(widest))
+            widest = t;
+    return widest;
+}
+
+// The width an entry shows its text in: inside its frame and margins.
+int visibleWidth(QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins m = edit->textMargins();
+    return contents.width() - m.left() - m.right() - 2 * 2; // the entry's own text margins
 }
 
 QStringList column(ui::ListControl* list, int c) {
@@ -883,6 +922,97 @@ private slots:
         list->deleteRecord();
         QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME),
                  strings({"Ann Adams", "Cy Clark", "Dee Dent", "Eve Evans"}));
+    }
+
+    // Every date and time shows whole at the opening size, in every
+    // locale: the person form's entries, the readings lists' columns (which
+    // fit their place without a horizontal scroll bar) and the reading
+    // forms' entries.
+    void datesAndTimesShowWhole_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "en_US", "en_GB", "fr_FR", "de_DE"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void datesAndTimesShowWhole() {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        addPerson(QStringLiteral("Ann Smith"),
+                  [](Record& r) { r.setDate(PER::BIRTHDATE, dateNumber(QDate(1960, 9, 28))); });
+        addReading(TableId::Bloodpre, QStringLiteral("Ann Smith"), 28);
+        addReading(TableId::Glucose, QStringLiteral("Ann Smith"), 28);
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        auto checkEntries = [](ui::FormWindow* f, const QWidget* page) {
+            for (const ui::FieldBinding& b : f->bindings()) {
+                auto* edit = qobject_cast<QLineEdit*>(b.control);
+                const FieldType type = b.memo ? FieldType::Text : b.field.def().type;
+                if (!edit || (type != FieldType::Date && type != FieldType::Time) ||
+                    (page && !page->isAncestorOf(edit)))
+                    continue;
+                const QString longest = type == FieldType::Date ? longestDate(edit->fontMetrics())
+                                                                : longestTime(edit->fontMetrics());
+                QVERIFY2(edit->fontMetrics().horizontalAdvance(longest) <= visibleWidth(edit),
+                         qPrintable(QStringLiteral("%1: \"%2\" in %3 pixels")
+                                        .arg(edit->objectName(), longest)
+                                        .arg(visibleWidth(edit))));
+            }
+        };
+        for (int tab = 0; tab < form->sheet()->count(); ++tab) {
+            form->sheet()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            checkEntries(form, form->sheet()->widget(tab));
+        }
+        checkEntries(form, nullptr); // the update stamp below the sheet
+        for (int tab : {8, 9}) {
+            form->sheet()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            ui::ListControl* list = tab == 8 ? bpList(form) : gluList(form);
+            QTableView* view = list->list()->view();
+            QVERIFY2(view->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("tab %1 scrolls by %2 pixels")
+                                    .arg(tab + 1)
+                                    .arg(view->horizontalScrollBar()->maximum())));
+            const QList<ui::ListColumn>& columns = list->declaration().columns;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (columns[c].format != ui::ColumnFormat::Date &&
+                    columns[c].format != ui::ColumnFormat::Time)
+                    continue;
+                const QFontMetrics fm = view->fontMetrics();
+                const QString longest =
+                    columns[c].format == ui::ColumnFormat::Date ? longestDate(fm) : longestTime(fm);
+                const int margins =
+                    2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
+                         1) +
+                    ui::dialogUnitsAcross(columns[c].indentDu, view->font());
+                const int visible = view->horizontalHeader()->sectionSize(c) - margins;
+                QVERIFY2(fm.horizontalAdvance(longest) <= visible,
+                         qPrintable(QStringLiteral("tab %1, %2: \"%3\" in %4 pixels")
+                                        .arg(tab + 1)
+                                        .arg(columns[c].header, longest)
+                                        .arg(visible)));
+            }
+        }
+        for (const bool bp : {true, false}) {
+            form->sheet()->setCurrentIndex(bp ? 8 : 9);
+            (bp ? bpList(form) : gluList(form))->insertRecord();
+            ui::FormWindow* reading =
+                topForm(bp ? QStringLiteral("UpdateBloodpre") : QStringLiteral("UpdateGlucose"));
+            QVERIFY(reading);
+            QApplication::processEvents();
+            checkEntries(reading, nullptr);
+            if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+                reading->grab().save(QString::fromLocal8Bit(dir) +
+                                     QStringLiteral("/reading-%1-%2.png").arg(locale).arg(bp));
+            reading->cancelButton()->click();
+        }
+        if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+            for (int tab : {0, 8, 9}) {
+                form->sheet()->setCurrentIndex(tab);
+                form->grab().save(QString::fromLocal8Bit(dir) +
+                                  QStringLiteral("/person-%1-tab%2.png").arg(locale).arg(tab + 1));
+            }
     }
 };
 

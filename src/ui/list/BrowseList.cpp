@@ -64,7 +64,18 @@ BrowseList::BrowseList(BrowseModel* model, QWidget* parent)
     m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_view->horizontalHeader()->setHighlightSections(false);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // The last column takes the room the others leave, and gives it back
+    // when the view is narrower (the header's own stretch never shrinks it
+    // below its first size, so a list would scroll sideways at its opening
+    // size).
+    m_view->horizontalHeader()->setStretchLastSection(false);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical) {
+        QHeaderView* header = m_view->horizontalHeader();
+        if (!m_fitting && header->visualIndex(logical) != lastVisibleColumn())
+            fitLastColumn();
+    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this] { fitLastColumn(); });
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     setFocusProxy(m_view);
@@ -158,6 +169,30 @@ void BrowseList::moveHighlight(int rows) {
     highlightRow(target < 0 ? 0 : m_model->rowCount() - 1);
 }
 
+int BrowseList::lastVisibleColumn() const {
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int v = header->count() - 1; v >= 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            return v;
+    return -1;
+}
+
+void BrowseList::fitLastColumn() {
+    QHeaderView* header = m_view->horizontalHeader();
+    const int last = lastVisibleColumn();
+    if (last < 0 || m_fitting)
+        return;
+    int others = 0;
+    for (int v = 0; v < last; ++v)
+        if (const int logical = header->logicalIndex(v); !header->isSectionHidden(logical))
+            others += header->sectionSize(logical);
+    m_fitting = true;
+    header->resizeSection(
+        header->logicalIndex(last),
+        std::max(header->minimumSectionSize(), m_view->viewport()->width() - others));
+    m_fitting = false;
+}
+
 void BrowseList::updateCapacity() {
     const int rowHeight = std::max(1, m_view->verticalHeader()->defaultSectionSize());
     const int rows = std::max(1, m_view->viewport()->height() / rowHeight);
@@ -210,6 +245,7 @@ bool BrowseList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport()) {
         if (event->type() == QEvent::Resize) {
             updateCapacity();
+            fitLastColumn();
         } else if (event->type() == QEvent::Wheel) {
             const auto* wheel = static_cast<QWheelEvent*>(event);
             const int steps = wheel->angleDelta().y() / 40;

@@ -2,6 +2,7 @@
 
 #include "ui/AppState.h"
 #include "ui/DialogUnits.h"
+#include "ui/Formats.h"
 #include "ui/StatusTexts.h"
 #include "ui/list/BrowseList.h"
 
@@ -13,10 +14,12 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelvora::ui {
@@ -138,7 +141,7 @@ void ListControl::build() {
 
     QHeaderView* header = m_list->view()->horizontalHeader();
     for (int c = 0; c < m_declaration.columns.size(); ++c)
-        header->resizeSection(c, dialogUnitsAcross(m_declaration.columns[c].widthDu + 2));
+        header->resizeSection(c, declaredWidth(c));
     m_list->view()->verticalHeader()->setDefaultSectionSize(dialogUnitsDown(10));
     restoreColumns();
     applyFilter();
@@ -307,7 +310,7 @@ std::unique_ptr<QMenu> ListControl::buildPopup() {
         QHeaderView* header = m_list->view()->horizontalHeader();
         for (int c = 0; c < m_declaration.columns.size(); ++c) {
             header->moveSection(header->visualIndex(c), c);
-            header->resizeSection(c, dialogUnitsAcross(m_declaration.columns[c].widthDu + 2));
+            header->resizeSection(c, declaredWidth(c));
         }
         saveColumns();
     });
@@ -355,8 +358,39 @@ void ListControl::restoreColumns() {
     const QByteArray state =
         store ? platform::readColumnLayout(*store, m_declaration.procedure, m_order + 1)
               : QByteArray();
-    if (!state.isEmpty())
+    if (!state.isEmpty()) {
         m_list->view()->horizontalHeader()->restoreState(state);
+        // Layouts saved before the last column followed the view stretch it.
+        m_list->view()->horizontalHeader()->setStretchLastSection(false);
+    }
+    // A layout saved under another date format or font may be too narrow.
+    QHeaderView* header = m_list->view()->horizontalHeader();
+    for (int c = 0; c < m_declaration.columns.size(); ++c)
+        if (header->sectionSize(c) < wholeValueWidth(c))
+            header->resizeSection(c, wholeValueWidth(c));
+    m_list->fitLastColumn();
+}
+
+// A date or time column is never narrower than its longest value, whatever
+// its declared width: "13 Dec 2…" tells the user nothing.
+int ListControl::wholeValueWidth(int column) const {
+    const ListColumn& c = m_declaration.columns[column];
+    if (c.format != ColumnFormat::Date && c.format != ColumnFormat::Time)
+        return 0;
+    const QTableView* view = m_list->view();
+    const QFontMetrics metrics = view->fontMetrics();
+    const QString widest =
+        c.format == ColumnFormat::Date ? widestDateText(metrics) : widestTimeText(metrics);
+    // The cell's text margins, as the view's style draws them, and the indent.
+    const int margins =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+        dialogUnitsAcross(c.indentDu, view->font());
+    return metrics.horizontalAdvance(widest) + margins + 2;
+}
+
+int ListControl::declaredWidth(int column) const {
+    return std::max(dialogUnitsAcross(m_declaration.columns[column].widthDu + 2),
+                    wholeValueWidth(column));
 }
 
 } // namespace kelvora::ui

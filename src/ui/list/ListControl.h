@@ -113,6 +113,8 @@ private:
     void showPopup(const QPoint& globalPos);
     void changeOrder(int order);
     void restoreColumns();
+    int wholeValueWidth(int column) const; // 0 for a column of any width
+    int declaredWidth(int column) const;
 
     ThreadContext& m_context;
     ListDeclaration m_declaration;
