@@ -1,16 +1,22 @@
 // Every kind of bound control, typed into as a user would, and what it
 // stores; and stored values that come back out unchanged.
+#include "ScriptedPresenter.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "storage/Record.h"
+#include "ui/AppState.h"
 #include "ui/Formats.h"
+#include "ui/Now.h"
 #include "ui/form/Bindings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace kelvora;
 using namespace kelvora::storage;
@@ -59,7 +65,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed"); // "click:<name>" clicks instead
         QTest::addColumn<QString>("expected");
-        const QString date = QLocale::system().toString(QDate(1961, 7, 4), ui::shortDateFormat());
+        const QString date = QLocale().toString(QDate(1961, 7, 4), ui::shortDateFormat());
         QTest::newRow("text stops at its length") << "text"
                                                   << "peanuts and tree nuts"
                                                   << "peanuts and tree nut";
@@ -167,6 +173,83 @@ private slots:
         Record out(TableId::Bloodpre);
         b.store(out);
         QCOMPARE(out.time(BLO::TIME), stamped);
+    }
+
+    // A date or time entry shows a value typed in any usual form in its own
+    // format; text it cannot read stays as typed, a notice through the error
+    // manager says what it expects, and the entry keeps the focus.
+    void leavingADateOrTimeEntry_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("notice"); // 0: none
+        QTest::newRow("date with dots") << "date"
+                                        << "4.7.1961"
+                                        << "04/07/1961" << 0;
+        QTest::newRow("ISO date") << "date"
+                                  << "1961-07-04"
+                                  << "04/07/1961" << 0;
+        QTest::newRow("no month 13") << "date"
+                                     << "4/13/1961"
+                                     << "4/13/1961" << ui::DateNotUnderstood;
+        QTest::newRow("12-hour time") << "time"
+                                      << "2:05 pm"
+                                      << "14:05" << 0;
+        QTest::newRow("time with seconds") << "time"
+                                           << "7:05:09"
+                                           << "07:05" << 0;
+        QTest::newRow("no hour 25") << "time"
+                                    << "25:10"
+                                    << "25:10" << ui::TimeNotUnderstood;
+        QTest::newRow("words for a time") << "time"
+                                          << "teatime"
+                                          << "teatime" << ui::TimeNotUnderstood;
+    }
+    void leavingADateOrTimeEntry() {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, notice);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        auto restore = qScopeGuard([before] {
+            ui::setNowSource({});
+            QLocale::setDefault(before);
+        });
+        ui::AppState state;
+        auto presenter = std::make_shared<test::ScriptedPresenter>();
+        state.errors().setPresenter(presenter);
+        ui::setNowSource([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 20)); });
+
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        const bool date = kind == QLatin1String("date");
+        const FieldBinding b = date ? ui::bindDate(BLO::DATE, QStringLiteral("Date:"), &window)
+                                    : ui::bindTime(BLO::TIME, QStringLiteral("Time:"), &window);
+        layout->addWidget(b.control);
+        layout->addWidget(new QLineEdit(&window)); // where Tab goes
+        Record r(TableId::Bloodpre);
+        b.load(r);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        b.control->setFocus();
+        QTest::keyClicks(b.control, typed);
+        QTest::keyClick(b.control, Qt::Key_Tab);
+
+        QCOMPARE(qobject_cast<QLineEdit*>(b.control)->text(), shown);
+        if (notice) {
+            QCOMPARE(presenter->numbers(), QList<int>{notice});
+            QCOMPARE(presenter->last().title, date ? QStringLiteral("Date Not Understood")
+                                                   : QStringLiteral("Time Not Understood"));
+            QVERIFY(presenter->last().text.contains(typed));
+            QVERIFY(presenter->last().text.contains(date ? QStringLiteral("2026-06-15")
+                                                         : QStringLiteral("10:20")));
+            QTRY_VERIFY(b.control->hasFocus());
+            QVERIFY(!b.accept());
+        } else {
+            QVERIFY(presenter->shown.isEmpty());
+            QVERIFY(b.accept());
+        }
     }
 };
 
