@@ -245,7 +245,13 @@ private slots:
             QVERIFY(presenter->last().text.contains(date ? QStringLiteral("2026-06-15")
                                                          : QStringLiteral("10:20")));
             QTRY_VERIFY(b.control->hasFocus());
+            // Left again unchanged: not held a second time; OK still refuses.
+            QTest::keyClick(b.control, Qt::Key_Tab);
+            QTRY_VERIFY(!b.control->hasFocus());
+            QCOMPARE(presenter->numbers(), QList<int>{notice});
             QVERIFY(!b.accept());
+            QCOMPARE(presenter->numbers(), (QList<int>{notice, notice}));
+            QVERIFY(b.control->hasFocus());
         } else {
             QVERIFY(presenter->shown.isEmpty());
             QVERIFY(b.accept());

@@ -166,19 +166,31 @@ FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* 
         return false;
     };
     // Text that is no date (or time) stays in the entry for the user to
-    // put right, and the entry says what it expects. A good value is shown
-    // in the entry's own format; the entry still counts as changed by the
-    // user, for whoever acts on a changed value after it.
-    auto telling = std::make_shared<bool>(false);
+    // put right, and the entry says what it expects, once for each text: a
+    // user leaving it again (for Cancel, another tab) is not held there; OK
+    // still refuses it. A good value is shown in the entry's own format; the
+    // entry still counts as changed by the user, for whoever acts on a
+    // changed value after it.
+    struct Telling {
+        bool now = false; // the message box took the focus
+        QString told;
+    };
+    auto telling = std::make_shared<Telling>();
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [=, &kind] {
-        if (*telling)
-            return; // the message box took the focus
+        if (telling->now)
+            return;
         const int v = parse(edit->text());
         if (v < 0) {
-            *telling = true;
+            if (edit->text() == telling->told)
+                return;
+            telling->told = edit->text();
+            telling->now = true;
             tellNotUnderstood(edit, kind);
-            *telling = false;
-        } else if (edit->text() != shown->text && v > 0) {
+            telling->now = false;
+            return;
+        }
+        telling->told.clear();
+        if (edit->text() != shown->text && v > 0) {
             const bool modified = edit->isModified();
             edit->setText(format(v));
             edit->setModified(modified);
