@@ -846,6 +846,12 @@ private slots:
         QCOMPARE(form->sheet()->currentIndex(), tab);
         QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(edit->text(), typed);
+        // Cancel knows something was typed, though it is in no field.
+        m_presenter->clear();
+        m_presenter->answerNext(Answer::No);
+        form->cancelButton()->click();
+        QCOMPARE(m_presenter->numbers(), QList<int>{msg::ChangesWillBeLost});
+        QVERIFY(topForm(QStringLiteral("UpdatePersonsName")));
 
         // Put right in another usual form, it is taken.
         retype(edit, QStringLiteral("4.7.1961"));

@@ -249,12 +249,12 @@ private slots:
             QTest::keyClick(b.control, Qt::Key_Tab);
             QTRY_VERIFY(!b.control->hasFocus());
             QCOMPARE(presenter->numbers(), QList<int>{notice});
-            QVERIFY(!b.accept());
+            QVERIFY(!b.accept(true));
             QCOMPARE(presenter->numbers(), (QList<int>{notice, notice}));
             QVERIFY(b.control->hasFocus());
         } else {
             QVERIFY(presenter->shown.isEmpty());
-            QVERIFY(b.accept());
+            QVERIFY(b.accept(true));
         }
     }
 };

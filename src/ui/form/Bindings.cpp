@@ -159,10 +159,11 @@ FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* 
         if (v >= 0)
             (r.*set)(field, v);
     };
-    b.accept = [=, &kind] {
+    b.accept = [=, &kind](bool tell) {
         if (edit->isReadOnly() || edit->text() == shown->text || parse(edit->text()) >= 0)
             return true;
-        tellNotUnderstood(edit, kind);
+        if (tell)
+            tellNotUnderstood(edit, kind);
         return false;
     };
     // Text that is no date (or time) stays in the entry for the user to

@@ -36,9 +36,10 @@ struct FieldBinding {
     // groups, the memo: view mode never writes the record anyway).
     std::function<void()> lockForView;
     bool history = true; // takes part in the history key
-    // Before OK: false when the control holds text that is no value (it
-    // has said so and taken the focus); unset for controls that always do.
-    std::function<bool()> accept;
+    // False when the control holds text that is no value; with `tell` it
+    // also says so and takes the focus (OK). Unset for controls whose every
+    // text is a value.
+    std::function<bool(bool tell)> accept;
 };
 
 // The notices of a date or time entry left holding text it cannot read,

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelvora::ui {
 namespace {
 
@@ -278,7 +280,7 @@ void FormWindow::pressOk() {
         return finish(Response::Cancelled); // closes, writes nothing
     // Text an entry cannot read is never stored as if the old value were meant.
     for (const FieldBinding& b : m_bindings)
-        if (b.accept && !b.accept())
+        if (b.accept && !b.accept(true))
             return;
     m_record = entered();
     m_context.historyCopy(m_setup.table) = m_record; // before it is checked and written
@@ -340,7 +342,11 @@ void FormWindow::pressOk() {
 
 // True when nothing would be lost, or the user agrees to lose it.
 bool FormWindow::confirmCancel() {
-    if (m_request == Request::View || entered() == m_read.record ||
+    // Text an entry cannot read is not in the record, but it was typed.
+    const bool unreadable =
+        std::any_of(m_bindings.begin(), m_bindings.end(),
+                    [](const FieldBinding& b) { return b.accept && !b.accept(false); });
+    if (m_request == Request::View || (entered() == m_read.record && !unreadable) ||
         m_context.show(storage::msg::ChangesWillBeLost) == Answer::Yes)
         return true;
     focusFirst();
