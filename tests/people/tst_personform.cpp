@@ -863,6 +863,26 @@ private slots:
                  dateNumber(QDate(1961, 7, 4)));
     }
 
+    // The people list has more columns than room: it scrolls sideways, and
+    // its last column still shows its title.
+    void aWideListKeepsItsLastColumnReadable() {
+        addPerson(QStringLiteral("Ann Adams"), [](Record& r) {
+            r.setText(PER::PRIMARYCONTACTRELATIONSHIP, QStringLiteral("Sister"));
+        });
+        auto* list = qobject_cast<ui::ListWindow*>(people::BrowsePerson(*m_context));
+        QVERIFY(list);
+        ui::WindowHost::show(list);
+        QApplication::processEvents();
+        QTableView* view = list->list()->view();
+        QHeaderView* header = view->horizontalHeader();
+        const int last = header->logicalIndex(header->count() - 1);
+        const QString title = view->model()->headerData(last, Qt::Horizontal).toString();
+        QCOMPARE(title, QStringLiteral("Primary Contact Relationship"));
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        QVERIFY2(header->sectionSize(last) > header->fontMetrics().horizontalAdvance(title),
+                 qPrintable(QString::number(header->sectionSize(last))));
+    }
+
     // After a form the people list shows the person the form worked on,
     // whatever was read on the list's context meanwhile (the rename check,
     // the readings lists, the list's own rows), and Delete removes the

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWheelEvent>
@@ -186,10 +187,16 @@ void BrowseList::fitLastColumn() {
     for (int v = 0; v < last; ++v)
         if (const int logical = header->logicalIndex(v); !header->isSectionHidden(logical))
             others += header->sectionSize(logical);
+    // Never narrower than its title: a list of many columns scrolls
+    // sideways rather than squeeze its last one to nothing.
+    const int logical = header->logicalIndex(last);
+    const QString title = m_model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int floor = std::max(
+        header->minimumSectionSize(),
+        header->fontMetrics().horizontalAdvance(title) +
+            2 * (header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2));
     m_fitting = true;
-    header->resizeSection(
-        header->logicalIndex(last),
-        std::max(header->minimumSectionSize(), m_view->viewport()->width() - others));
+    header->resizeSection(logical, std::max(floor, m_view->viewport()->width() - others));
     m_fitting = false;
 }
 
