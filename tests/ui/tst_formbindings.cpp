@@ -11,10 +11,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -256,6 +259,50 @@ private slots:
             QVERIFY(presenter->shown.isEmpty());
             QVERIFY(b.accept(true));
         }
+    }
+
+    // A date or time entry is as wide as its longest value in the font its
+    // window ends up with, however narrow the layout would make it.
+    void anEntryShowsItsLongestValueInItsWindowsFont_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("pointSize");
+        for (const char* kind : {"date", "time"})
+            for (int size : {8, 16})
+                QTest::addRow("%s, %d points", kind, size) << QString::fromLatin1(kind) << size;
+    }
+    void anEntryShowsItsLongestValueInItsWindowsFont() {
+        QFETCH(QString, kind);
+        QFETCH(int, pointSize);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        const bool date = kind == QLatin1String("date");
+        const FieldBinding b = date ? ui::bindDate(BLO::DATE, QStringLiteral("Date:"), &window)
+                                    : ui::bindTime(BLO::TIME, QStringLiteral("Time:"), &window);
+        auto* edit = qobject_cast<QLineEdit*>(b.control);
+        layout->addWidget(edit);
+        layout->addStretch();
+        QFont font = window.font();
+        font.setPointSize(pointSize);
+        window.setFont(font); // after the entry was made, as a window's own font is
+        window.resize(1, 1);
+        window.show();
+        QApplication::processEvents();
+        const QFontMetrics fm = edit->fontMetrics();
+        QString longest = date ? QLocale().toString(QDate(2088, 9, 28), ui::shortDateFormat())
+                               : QLocale().toString(QTime(23, 58), ui::shortTimeFormat());
+        const QString other = date ? QLocale().toString(QDate(2088, 12, 28), ui::shortDateFormat())
+                                   : QLocale().toString(QTime(10, 58), ui::shortTimeFormat());
+        if (fm.horizontalAdvance(other) > fm.horizontalAdvance(longest))
+            longest = other;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const int visible =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+            2 * 2;
+        QVERIFY2(fm.horizontalAdvance(longest) <= visible,
+                 qPrintable(QStringLiteral("\"%1\" in %2 pixels").arg(longest).arg(visible)));
     }
 };
 

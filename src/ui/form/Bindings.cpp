@@ -120,6 +120,44 @@ void tellNotUnderstood(QLineEdit* edit, const StampKind& kind) {
     focusAgain(edit);
 }
 
+// Keeps a date or time entry wide enough for the longest value its format
+// gives, whatever the layout around it asks for, in whatever font it ends
+// up with.
+class WholeValueWidth final : public QObject {
+public:
+    WholeValueWidth(QLineEdit* edit, QString (*widest)(const QFontMetrics&))
+        : QObject(edit)
+        , m_edit(edit)
+        , m_widest(widest) {
+        edit->installEventFilter(this);
+        apply();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        QStyleOptionFrame option;
+        option.initFrom(m_edit);
+        option.lineWidth =
+            m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
+        const QFontMetrics metrics = m_edit->fontMetrics();
+        // The entry's own margins either side of the text, and room for the cursor.
+        const int text =
+            metrics.horizontalAdvance(m_widest(metrics)) + 2 * 2 + metrics.averageCharWidth();
+        m_edit->setMinimumWidth(m_edit->style()
+                                    ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                       QSize(text, metrics.height()), m_edit)
+                                    .width());
+    }
+
+    QLineEdit* m_edit;
+    QString (*m_widest)(const QFontMetrics&);
+};
+
 // Dates and times: the text shown for the stored value is remembered, so an
 // untouched entry gives back exactly the stored number.
 FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* parent,
@@ -129,18 +167,7 @@ FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* 
                           void (storage::Record::*set)(storage::Field, int)) {
     QLineEdit* edit = makeEdit(field, prompt, parent);
     edit->setAlignment(Qt::AlignRight);
-    // Wide enough for the longest value the format gives, whatever the
-    // layout around it asks for.
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    const QFontMetrics metrics = edit->fontMetrics();
-    const int text = metrics.horizontalAdvance(kind.widest(metrics)) + 2 * 2 /* cursor margins */ +
-                     metrics.averageCharWidth();
-    edit->setMinimumWidth(
-        edit->style()
-            ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, metrics.height()), edit)
-            .width());
+    new WholeValueWidth(edit, kind.widest);
     struct Shown {
         QString text;
         int value = 0;
