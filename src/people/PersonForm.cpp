@@ -146,13 +146,14 @@ void PersonForm::nameAccepted() {
     refreshReadings();
 }
 
-// Only a birth date entered again recomputes the age.
+// The age follows a birth date entered again. Whether the entry was typed
+// into is asked of the entry and of the record: whatever else acts on the
+// entry when it is left (reformatting it) must not hide the change.
 void PersonForm::birthDateAccepted() {
-    if (!m_birthDate->isModified())
-        return;
-    m_birthDate->setModified(false);
     const int birth = ui::parseDate(m_birthDate->text());
-    if (birth < 0)
+    const bool typed = m_birthDate->isModified();
+    m_birthDate->setModified(false);
+    if (birth < 0 || (!typed && birth == m_form->record().date(PER::BIRTHDATE)))
         return;
     const Age age = ageOn(dateFromNumber(birth), ui::now().date());
     m_form->copyToBuffer();

@@ -1,8 +1,15 @@
 #include "ui/MessageBoxPresenter.h"
 
+#include "ui/Procedure.h"
+
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace kelvora::ui {
 namespace {
@@ -52,10 +59,35 @@ std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const ShownMessage& me
     return box;
 }
 
+QWidget* MessageBoxPresenter::askingWindow() {
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w) || w->isWindow())
+            return w;
+    if (QMdiArea* area = WindowHost::mdiArea(); area && area->activeSubWindow())
+        return area->activeSubWindow();
+    return QApplication::activeWindow();
+}
+
 Answer MessageBoxPresenter::present(const ShownMessage& message) {
     // The window the box belongs to may go while the box is up (it would
     // take the box with it), so the box is watched, not owned, during exec().
     QPointer<QMessageBox> box = makeBox(message, QApplication::activeWindow()).release();
+    // Qt would centre the box over the whole frame; the user looks at the
+    // window inside it that asked.
+    if (const QWidget* over = askingWindow(); over && over->isVisible()) {
+        box->adjustSize();
+        QRect placed(QPoint(), box->size());
+        placed.moveCenter(over->mapToGlobal(over->rect().center()));
+        if (const QScreen* screen = over->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveLeft(std::clamp(placed.left(), room.left(),
+                                       std::max(room.left(), room.right() - placed.width())));
+            placed.moveTop(std::clamp(placed.top(), room.top(),
+                                      std::max(room.top(), room.bottom() - placed.height())));
+        }
+        box->move(placed.topLeft());
+    }
     box->exec();
     const std::unique_ptr<QMessageBox> owned(box.data());
     for (Answer answer : message.buttons) {

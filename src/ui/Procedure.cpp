@@ -102,17 +102,26 @@ private:
 
 } // namespace
 
-void WindowHost::setMdiArea(QMdiArea* area) { g_area = area; }
+void WindowHost::setMdiArea(QMdiArea* area) {
+    g_area = area;
+}
 
-QMdiArea* WindowHost::mdiArea() { return g_area; }
+QMdiArea* WindowHost::mdiArea() {
+    return g_area;
+}
 
 void WindowHost::show(QWidget* window) {
     if (isFixedSize(window))
         return showCentred(window, nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (g_area) {
+        // The area would open it maximised like the window now active (a
+        // preview opens maximised): every later window would then fill the
+        // frame. A window opens at its own size; the user maximises it.
+        const bool maximizes = !g_area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+        g_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
         QMdiSubWindow* sub = addToArea(window);
-        sub->show();
+        sub->showNormal();
         window->show();
         makeRoomFor(sub);
         // Where the area put it, but wholly inside.
@@ -122,6 +131,7 @@ void WindowHost::show(QWidget* window) {
         placed.moveTop(std::max(0, std::min(placed.top(), area.bottom() - placed.height())));
         sub->move(placed.topLeft());
         g_area->setActiveSubWindow(sub);
+        g_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximizes);
     } else {
         window->show();
     }

@@ -36,6 +36,10 @@ struct FormCall {
         , primer(std::move(p)) {}
     Request request;
     std::function<void(storage::Record&)> primer;
+    // Told, just before a completed answer, where the record the form ended
+    // on is stored (the one it wrote, or read when nothing changed): the
+    // caller shows that record, whatever else has read the table since.
+    std::function<void(qint64 position)> stored = {};
 };
 
 // A form procedure: runs on its caller's context, window-modal to `caller`,

@@ -17,6 +17,7 @@
 #include "ui/list/BrowseList.h"
 #include "ui/list/ListControl.h"
 #include "ui/list/ListWindow.h"
+#include "ui/report/PrintPreview.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -208,6 +209,45 @@ private slots:
             QCOMPARE(sub->widget()->size(), sub->widget()->minimumSize());
             QVERIFY(qAbs(sub->geometry().center().x() - area.center().x()) <= 2);
             QVERIFY(qAbs(sub->geometry().center().y() - area.center().y()) <= 2);
+        });
+    }
+
+    // A readings log opens its preview maximised; windows opened after it
+    // still open at their own size, not filling the frame.
+    void windowsOpenAtTheirOwnSizeAfterAMaximisedPreview_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("doctors list") << QStringLiteral("BrowseDoctors");
+        QTest::newRow("plans list") << QStringLiteral("BrowsePlanName");
+        QTest::newRow("about") << QStringLiteral("aboutWindow");
+    }
+    void windowsOpenAtTheirOwnSizeAfterAMaximisedPreview() {
+        QFETCH(QString, window);
+        run([&](app::MainFrame& frame) {
+            ui::report::PrintPreview::open({}, true);
+            QApplication::processEvents();
+            QMdiSubWindow* preview = subOf(frame, QStringLiteral("printPreview"));
+            QVERIFY(preview);
+            QTRY_VERIFY(preview->isMaximized());
+
+            if (window == QStringLiteral("BrowseDoctors"))
+                reference::startBrowseDoctors();
+            else if (window == QStringLiteral("BrowsePlanName"))
+                reference::startBrowsePlanName();
+            else
+                info::startAbout();
+            QApplication::processEvents();
+            QMdiSubWindow* sub = subOf(frame, window);
+            QVERIFY(sub);
+            QTRY_COMPARE(frame.mdiArea()->activeSubWindow(), sub);
+            QVERIFY(!sub->isMaximized());
+            const QRect area = frame.mdiArea()->viewport()->rect();
+            QVERIFY2(sub->width() < area.width() && sub->height() < area.height(),
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                    .arg(sub->width())
+                                    .arg(sub->height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+            QCOMPARE(sub->widget()->size(), sub->widget()->minimumSize());
         });
     }
 

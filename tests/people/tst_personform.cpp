@@ -12,6 +12,7 @@
 #include "storage/RelationManager.h"
 #include "storage/TableManager.h"
 #include "ui/AppState.h"
+#include "ui/DialogUnits.h"
 #include "ui/Formats.h"
 #include "ui/Now.h"
 #include "ui/form/FormWindow.h"
@@ -23,12 +24,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -67,6 +72,40 @@ QStringList strings(std::initializer_list<const char*> texts) {
 
 QString personName() {
     return ui::AppState::instance()->personName();
+}
+
+// The widest text a date (time) takes in the default locale: every day of
+// two years, every minute of the day.
+QString longestDate(const QFontMetrics& fm) {
+    QString widest;
+    for (const int year : {1988, 2088})
+        for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
+            if (const QString t = ui::formatDate(dateNumber(d));
+                fm.horizontalAdvance(t) > fm.horizontalAdvance(widest))
+                widest = t;
+    return widest;
+}
+QString longestTime(const QFontMetrics& fm) {
+    QString widest;
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        if (const QString t = ui::formatTime(timeNumber(QTime(minute / 60, minute % 60, 58)));
+            fm.horizontalAdvance(t) > fm.horizontalAdvance(widest))
+            widest = t;
+    return widest;
+}
+
+// The width an entry shows its text in: inside its frame and margins.
+int visibleWidth(QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins m = edit->textMargins();
+    return contents.width() - m.left() - m.right() - 2 * 2; // the entry's own text margins
 }
 
 QStringList column(ui::ListControl* list, int c) {
@@ -957,6 +996,301 @@ private slots:
                 bar->isTabVisible(bar->currentIndex()))
                 chosen << bar->tabText(bar->currentIndex());
         QCOMPARE(chosen, QStringList{caption});
+    }
+
+    // Typed as a user does: the entry emptied, the text typed, Tab to leave.
+    void retype(QLineEdit* edit, const QString& text) {
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    // The age follows every birth date typed, for a new person and for a
+    // stored one, and is what OK stores.
+    void theAgeFollowsTheBirthDate_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QDate>("birth");
+        QTest::addColumn<double>("age");
+        const QDate today = Now.date();
+        for (const bool stored : {false, true}) {
+            const char* who = stored ? "stored person" : "new person";
+            QTest::addRow("%s: 30 days", who) << stored << today.addDays(-30) << 30.0;
+            QTest::addRow("%s: 10 months", who) << stored << today.addMonths(-10) << 10.0;
+            QTest::addRow("%s: 30 years and a day", who)
+                << stored << today.addYears(-30).addDays(-1) << 30.0;
+            QTest::addRow("%s: tomorrow", who) << stored << today.addDays(1) << 99.0;
+        }
+    }
+    void theAgeFollowsTheBirthDate() {
+        QFETCH(bool, stored);
+        QFETCH(QDate, birth);
+        QFETCH(double, age);
+        const QString name = QStringLiteral("Ann Smith");
+        if (stored)
+            addPerson(name, [](Record& r) {
+                r.setDate(PER::BIRTHDATE, dateNumber(QDate(1970, 1, 1)));
+                r.setNumber(PER::AGE, 56);
+            });
+        ui::FormWindow* form =
+            openForm(stored ? Request::Change : Request::Insert, stored ? name : QString());
+        QVERIFY(form);
+        if (!stored) {
+            retype(control(form, QStringLiteral("personsNameEdit")), name);
+            for (const char* option : {"FRadioButton", "SingleRadioButton"})
+                control<QRadioButton>(form, QString::fromLatin1(option))->click();
+        }
+        retype(control(form, QStringLiteral("birthDateEdit")), ui::formatDate(dateNumber(birth)));
+        QCOMPARE(control(form, QStringLiteral("ageEdit"))->text(), QString::number(age, 'f', 2));
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Completed);
+        const Record r = storedPerson(name);
+        QCOMPARE(r.date(PER::BIRTHDATE), dateNumber(birth));
+        QCOMPARE(r.number(PER::AGE), age);
+    }
+
+    // A date entry never drops what was typed: text it cannot read stays,
+    // a notice says what it expects and the entry has the focus again; OK
+    // refuses the same way and stores nothing. On a tab not in front too.
+    void aDateNotUnderstoodIsKeptAndRefusesOk_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("birth date, no month 13") << "birthDateEdit" << 0 << "15/13/1980";
+        QTest::newRow("birth date, two-digit year") << "birthDateEdit" << 0 << "15/3/80";
+        QTest::newRow("immunization date, words") << "immDate3Edit" << 6 << "last spring";
+    }
+    void aDateNotUnderstoodIsKeptAndRefusesOk() {
+        QFETCH(QString, entry);
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        const QDate kept(1970, 1, 1);
+        addPerson(QStringLiteral("Ann Smith"), [&](Record& r) {
+            r.setDate(PER::BIRTHDATE, dateNumber(kept));
+            r.setDate(PER::IMMDATE3, dateNumber(kept));
+        });
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(tab);
+        QLineEdit* edit = control(form, entry);
+        QVERIFY(edit);
+        m_presenter->clear();
+        retype(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(m_presenter->numbers(), QList<int>{ui::DateNotUnderstood});
+        QCOMPARE(m_presenter->last().title, QStringLiteral("Date Not Understood"));
+        QVERIFY2(m_presenter->last().text.contains(typed), qPrintable(m_presenter->last().text));
+        QVERIFY2(m_presenter->last().text.contains(QStringLiteral("15/06/2026")) &&
+                     m_presenter->last().text.contains(QStringLiteral("2026-06-15")),
+                 qPrintable(m_presenter->last().text));
+        QTRY_VERIFY(edit->hasFocus());
+
+        form->sheet()->setCurrentIndex(tab == 0 ? 1 : 0);
+        m_presenter->clear();
+        form->okButton()->click();
+        QVERIFY(topForm(QStringLiteral("UpdatePersonsName")));
+        QCOMPARE(m_answer, std::nullopt);
+        QCOMPARE(m_presenter->numbers(), QList<int>{ui::DateNotUnderstood});
+        QCOMPARE(form->sheet()->currentIndex(), tab);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), typed);
+        // Cancel knows something was typed, though it is in no field.
+        m_presenter->clear();
+        m_presenter->answerNext(Answer::No);
+        form->cancelButton()->click();
+        QCOMPARE(m_presenter->numbers(), QList<int>{msg::ChangesWillBeLost});
+        QVERIFY(topForm(QStringLiteral("UpdatePersonsName")));
+
+        // Put right in another usual form, it is taken.
+        retype(edit, QStringLiteral("4.7.1961"));
+        QCOMPARE(edit->text(), QStringLiteral("04/07/1961"));
+        form->okButton()->click();
+        QCOMPARE(m_answer, Response::Completed);
+        const Record r = storedPerson(QStringLiteral("Ann Smith"));
+        QCOMPARE(r.date(entry == QLatin1String("birthDateEdit") ? PER::BIRTHDATE : PER::IMMDATE3),
+                 dateNumber(QDate(1961, 7, 4)));
+    }
+
+    // The people list has more columns than room: it scrolls sideways, and
+    // its last column still shows its title.
+    void aWideListKeepsItsLastColumnReadable() {
+        addPerson(QStringLiteral("Ann Adams"), [](Record& r) {
+            r.setText(PER::PRIMARYCONTACTRELATIONSHIP, QStringLiteral("Sister"));
+        });
+        auto* list = qobject_cast<ui::ListWindow*>(people::BrowsePerson(*m_context));
+        QVERIFY(list);
+        ui::WindowHost::show(list);
+        QApplication::processEvents();
+        QTableView* view = list->list()->view();
+        QHeaderView* header = view->horizontalHeader();
+        const int last = header->logicalIndex(header->count() - 1);
+        const QString title = view->model()->headerData(last, Qt::Horizontal).toString();
+        QCOMPARE(title, QStringLiteral("Primary Contact Relationship"));
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        QVERIFY2(header->sectionSize(last) > header->fontMetrics().horizontalAdvance(title),
+                 qPrintable(QString::number(header->sectionSize(last))));
+    }
+
+    // After a form the people list shows the person the form worked on,
+    // whatever was read on the list's context meanwhile (the rename check,
+    // the readings lists, the list's own rows), and Delete removes the
+    // highlighted person, no other.
+    void theListKeepsThePersonWorkedOn() {
+        for (const char* other : {"Ann Adams", "Cy Clark", "Dee Dent", "Eve Evans"})
+            addPerson(QString::fromLatin1(other));
+        // A person with every tab filled.
+        addPerson(QStringLiteral("Bob Brown"), [](Record& r) {
+            r.setText(PER::STREETADDRESS, QStringLiteral("1 Main Street"));
+            r.setText(PER::CITY, QStringLiteral("Springfield"));
+            r.setText(PER::PHONENUMBER, QStringLiteral("(555) 123-4567"));
+            r.setDate(PER::BIRTHDATE, dateNumber(QDate(1960, 5, 1)));
+            r.setNumber(PER::AGE, 66);
+            r.setText(PER::PRIMARYCONTACTNAME, QStringLiteral("Ann Adams"));
+            r.setText(PER::ANEMIA, QStringLiteral("Y"));
+            r.setText(PER::FOODALLERGY1, QStringLiteral("peanuts"));
+            r.setDate(PER::IMMDATE1, dateNumber(QDate(2020, 1, 2)));
+            r.setText(PER::DRVISITNAME1, QStringLiteral("Dr Who"));
+            r.setDate(PER::DRVISITDATE1, dateNumber(QDate(2026, 2, 3)));
+            r.setMemo(QStringLiteral("Other conditions"));
+        });
+        for (int day = 1; day <= 3; ++day) {
+            addReading(TableId::Bloodpre, QStringLiteral("Bob Brown"), day);
+            addReading(TableId::Glucose, QStringLiteral("Bob Brown"), day);
+        }
+        auto* list = qobject_cast<ui::ListWindow*>(people::BrowsePerson(*m_context));
+        QVERIFY(list);
+        ui::WindowHost::show(list);
+        QTest::keyClick(list->list()->view(), 'b');
+        QCOMPARE(list->control()->highlightedText(0), QStringLiteral("Bob Brown"));
+
+        // A rename, the readings carried along.
+        list->changeRecord();
+        ui::FormWindow* form = topForm(QStringLiteral("UpdatePersonsName"));
+        QVERIFY(form);
+        retype(control(form, QStringLiteral("personsNameEdit")), QStringLiteral("Bob Baker"));
+        m_presenter->answerNext(Answer::Yes);
+        form->okButton()->click();
+        QCOMPARE(list->control()->highlightedText(0), QStringLiteral("Bob Baker"));
+        QCOMPARE(personName(), QStringLiteral("Bob Baker"));
+
+        // A reading added, nothing of the person changed.
+        list->changeRecord();
+        form = topForm(QStringLiteral("UpdatePersonsName"));
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(8);
+        QApplication::processEvents();
+        bpList(form)->insertRecord();
+        ui::FormWindow* reading = topForm(QStringLiteral("UpdateBloodpre"));
+        QVERIFY(reading);
+        retype(control(reading, QStringLiteral("systolicEdit")), QStringLiteral("120"));
+        reading->okButton()->click();
+        QCOMPARE(bpList(form)->model()->rowCount(), 4);
+        // The frame made larger meanwhile: the list reads rows to fill it.
+        list->resize(list->width(), list->height() + 120);
+        QApplication::processEvents();
+        form->okButton()->click();
+        QCOMPARE(list->control()->highlightedText(0), QStringLiteral("Bob Baker"));
+        QCOMPARE(personName(), QStringLiteral("Bob Baker"));
+
+        m_presenter->answerNext(Answer::Yes);
+        list->deleteRecord();
+        QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME),
+                 strings({"Ann Adams", "Cy Clark", "Dee Dent", "Eve Evans"}));
+    }
+
+    // Every date and time shows whole at the opening size, in every
+    // locale: the person form's entries, the readings lists' columns (which
+    // fit their place without a horizontal scroll bar) and the reading
+    // forms' entries.
+    void datesAndTimesShowWhole_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "en_US", "en_GB", "fr_FR", "de_DE"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void datesAndTimesShowWhole() {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        addPerson(QStringLiteral("Ann Smith"),
+                  [](Record& r) { r.setDate(PER::BIRTHDATE, dateNumber(QDate(1960, 9, 28))); });
+        addReading(TableId::Bloodpre, QStringLiteral("Ann Smith"), 28);
+        addReading(TableId::Glucose, QStringLiteral("Ann Smith"), 28);
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        auto checkEntries = [](ui::FormWindow* f, const QWidget* page) {
+            for (const ui::FieldBinding& b : f->bindings()) {
+                auto* edit = qobject_cast<QLineEdit*>(b.control);
+                const FieldType type = b.memo ? FieldType::Text : b.field.def().type;
+                if (!edit || (type != FieldType::Date && type != FieldType::Time) ||
+                    (page && !page->isAncestorOf(edit)))
+                    continue;
+                const QString longest = type == FieldType::Date ? longestDate(edit->fontMetrics())
+                                                                : longestTime(edit->fontMetrics());
+                QVERIFY2(edit->fontMetrics().horizontalAdvance(longest) <= visibleWidth(edit),
+                         qPrintable(QStringLiteral("%1: \"%2\" in %3 pixels")
+                                        .arg(edit->objectName(), longest)
+                                        .arg(visibleWidth(edit))));
+            }
+        };
+        for (int tab = 0; tab < form->sheet()->count(); ++tab) {
+            form->sheet()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            checkEntries(form, form->sheet()->widget(tab));
+        }
+        checkEntries(form, nullptr); // the update stamp below the sheet
+        for (int tab : {8, 9}) {
+            form->sheet()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            ui::ListControl* list = tab == 8 ? bpList(form) : gluList(form);
+            QTableView* view = list->list()->view();
+            QVERIFY2(view->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("tab %1 scrolls by %2 pixels")
+                                    .arg(tab + 1)
+                                    .arg(view->horizontalScrollBar()->maximum())));
+            const QList<ui::ListColumn>& columns = list->declaration().columns;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (columns[c].format != ui::ColumnFormat::Date &&
+                    columns[c].format != ui::ColumnFormat::Time)
+                    continue;
+                const QFontMetrics fm = view->fontMetrics();
+                const QString longest =
+                    columns[c].format == ui::ColumnFormat::Date ? longestDate(fm) : longestTime(fm);
+                const int margins =
+                    2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
+                         1) +
+                    ui::dialogUnitsAcross(columns[c].indentDu, view->font());
+                const int visible = view->horizontalHeader()->sectionSize(c) - margins;
+                QVERIFY2(fm.horizontalAdvance(longest) <= visible,
+                         qPrintable(QStringLiteral("tab %1, %2: \"%3\" in %4 pixels")
+                                        .arg(tab + 1)
+                                        .arg(columns[c].header, longest)
+                                        .arg(visible)));
+            }
+        }
+        for (const bool bp : {true, false}) {
+            form->sheet()->setCurrentIndex(bp ? 8 : 9);
+            (bp ? bpList(form) : gluList(form))->insertRecord();
+            ui::FormWindow* reading =
+                topForm(bp ? QStringLiteral("UpdateBloodpre") : QStringLiteral("UpdateGlucose"));
+            QVERIFY(reading);
+            QApplication::processEvents();
+            checkEntries(reading, nullptr);
+            if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+                reading->grab().save(QString::fromLocal8Bit(dir) +
+                                     QStringLiteral("/reading-%1-%2.png").arg(locale).arg(bp));
+            reading->cancelButton()->click();
+        }
+        if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+            for (int tab : {0, 8, 9}) {
+                form->sheet()->setCurrentIndex(tab);
+                form->grab().save(QString::fromLocal8Bit(dir) +
+                                  QStringLiteral("/person-%1-tab%2.png").arg(locale).arg(tab + 1));
+            }
     }
 };
 

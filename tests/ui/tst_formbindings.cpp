@@ -1,16 +1,25 @@
 // Every kind of bound control, typed into as a user would, and what it
 // stores; and stored values that come back out unchanged.
+#include "ScriptedPresenter.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "storage/Record.h"
+#include "ui/AppState.h"
 #include "ui/Formats.h"
+#include "ui/Now.h"
 #include "ui/form/Bindings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace kelvora;
 using namespace kelvora::storage;
@@ -59,7 +68,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed"); // "click:<name>" clicks instead
         QTest::addColumn<QString>("expected");
-        const QString date = QLocale::system().toString(QDate(1961, 7, 4), ui::shortDateFormat());
+        const QString date = QLocale().toString(QDate(1961, 7, 4), ui::shortDateFormat());
         QTest::newRow("text stops at its length") << "text"
                                                   << "peanuts and tree nuts"
                                                   << "peanuts and tree nut";
@@ -192,6 +201,133 @@ private slots:
         Record out(TableId::Bloodpre);
         b.store(out);
         QCOMPARE(out.time(BLO::TIME), stamped);
+    }
+
+    // A date or time entry shows a value typed in any usual form in its own
+    // format; text it cannot read stays as typed, a notice through the error
+    // manager says what it expects, and the entry keeps the focus.
+    void leavingADateOrTimeEntry_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("notice"); // 0: none
+        QTest::newRow("date with dots") << "date"
+                                        << "4.7.1961"
+                                        << "04/07/1961" << 0;
+        QTest::newRow("ISO date") << "date"
+                                  << "1961-07-04"
+                                  << "04/07/1961" << 0;
+        QTest::newRow("no month 13") << "date"
+                                     << "4/13/1961"
+                                     << "4/13/1961" << ui::DateNotUnderstood;
+        QTest::newRow("12-hour time") << "time"
+                                      << "2:05 pm"
+                                      << "14:05" << 0;
+        QTest::newRow("time with seconds") << "time"
+                                           << "7:05:09"
+                                           << "07:05" << 0;
+        QTest::newRow("no hour 25") << "time"
+                                    << "25:10"
+                                    << "25:10" << ui::TimeNotUnderstood;
+        QTest::newRow("words for a time") << "time"
+                                          << "teatime"
+                                          << "teatime" << ui::TimeNotUnderstood;
+    }
+    void leavingADateOrTimeEntry() {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, notice);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        auto restore = qScopeGuard([before] {
+            ui::setNowSource({});
+            QLocale::setDefault(before);
+        });
+        ui::AppState state;
+        auto presenter = std::make_shared<test::ScriptedPresenter>();
+        state.errors().setPresenter(presenter);
+        ui::setNowSource([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 20)); });
+
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        const bool date = kind == QLatin1String("date");
+        const FieldBinding b = date ? ui::bindDate(BLO::DATE, QStringLiteral("Date:"), &window)
+                                    : ui::bindTime(BLO::TIME, QStringLiteral("Time:"), &window);
+        layout->addWidget(b.control);
+        layout->addWidget(new QLineEdit(&window)); // where Tab goes
+        Record r(TableId::Bloodpre);
+        b.load(r);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        b.control->setFocus();
+        QTest::keyClicks(b.control, typed);
+        QTest::keyClick(b.control, Qt::Key_Tab);
+
+        QCOMPARE(qobject_cast<QLineEdit*>(b.control)->text(), shown);
+        if (notice) {
+            QCOMPARE(presenter->numbers(), QList<int>{notice});
+            QCOMPARE(presenter->last().title, date ? QStringLiteral("Date Not Understood")
+                                                   : QStringLiteral("Time Not Understood"));
+            QVERIFY(presenter->last().text.contains(typed));
+            QVERIFY(presenter->last().text.contains(date ? QStringLiteral("2026-06-15")
+                                                         : QStringLiteral("10:20")));
+            QTRY_VERIFY(b.control->hasFocus());
+            // Left again unchanged: not held a second time; OK still refuses.
+            QTest::keyClick(b.control, Qt::Key_Tab);
+            QTRY_VERIFY(!b.control->hasFocus());
+            QCOMPARE(presenter->numbers(), QList<int>{notice});
+            QVERIFY(!b.accept(true));
+            QCOMPARE(presenter->numbers(), (QList<int>{notice, notice}));
+            QVERIFY(b.control->hasFocus());
+        } else {
+            QVERIFY(presenter->shown.isEmpty());
+            QVERIFY(b.accept(true));
+        }
+    }
+
+    // A date or time entry is as wide as its longest value in the font its
+    // window ends up with, however narrow the layout would make it.
+    void anEntryShowsItsLongestValueInItsWindowsFont_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("pointSize");
+        for (const char* kind : {"date", "time"})
+            for (int size : {8, 16})
+                QTest::addRow("%s, %d points", kind, size) << QString::fromLatin1(kind) << size;
+    }
+    void anEntryShowsItsLongestValueInItsWindowsFont() {
+        QFETCH(QString, kind);
+        QFETCH(int, pointSize);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        const bool date = kind == QLatin1String("date");
+        const FieldBinding b = date ? ui::bindDate(BLO::DATE, QStringLiteral("Date:"), &window)
+                                    : ui::bindTime(BLO::TIME, QStringLiteral("Time:"), &window);
+        auto* edit = qobject_cast<QLineEdit*>(b.control);
+        layout->addWidget(edit);
+        layout->addStretch();
+        QFont font = window.font();
+        font.setPointSize(pointSize);
+        window.setFont(font); // after the entry was made, as a window's own font is
+        window.resize(1, 1);
+        window.show();
+        QApplication::processEvents();
+        const QFontMetrics fm = edit->fontMetrics();
+        QString longest = date ? QLocale().toString(QDate(2088, 9, 28), ui::shortDateFormat())
+                               : QLocale().toString(QTime(23, 58), ui::shortTimeFormat());
+        const QString other = date ? QLocale().toString(QDate(2088, 12, 28), ui::shortDateFormat())
+                                   : QLocale().toString(QTime(10, 58), ui::shortTimeFormat());
+        if (fm.horizontalAdvance(other) > fm.horizontalAdvance(longest))
+            longest = other;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const int visible =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+            2 * 2;
+        QVERIFY2(fm.horizontalAdvance(longest) <= visible,
+                 qPrintable(QStringLiteral("\"%1\" in %2 pixels").arg(longest).arg(visible)));
     }
 };
 

@@ -1,8 +1,15 @@
 #include "ui/MessageBoxPresenter.h"
+#include "ui/Procedure.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace kelvora::ui;
@@ -17,6 +24,8 @@ private slots:
     void boxMatchesMessage_data();
     void boxMatchesMessage();
     void modalToItsWindowOnly();
+    void theBoxStandsOverTheWindowThatAsked_data();
+    void theBoxStandsOverTheWindowThatAsked();
 };
 
 void TestMessageBoxPresenter::boxMatchesMessage_data() {
@@ -81,6 +90,71 @@ void TestMessageBoxPresenter::modalToItsWindowOnly() {
     const auto box = MessageBoxPresenter::makeBox(message, &window);
     QCOMPARE(box->parentWidget(), &window);
     QCOMPARE(box->windowModality(), Qt::WindowModal);
+}
+
+// The user looks at the window that asked, not at the middle of the frame:
+// a window inside the frame away from its centre, or a window of its own.
+void TestMessageBoxPresenter::theBoxStandsOverTheWindowThatAsked_data() {
+    QTest::addColumn<bool>("insideFrame");
+    QTest::newRow("inside the frame") << true;
+    QTest::newRow("a window of its own") << false;
+}
+
+void TestMessageBoxPresenter::theBoxStandsOverTheWindowThatAsked() {
+    QFETCH(bool, insideFrame);
+    QWidget frame;
+    frame.setGeometry(0, 0, 780, 580);
+    auto* area = new QMdiArea(&frame);
+    (new QVBoxLayout(&frame))->addWidget(area);
+    auto* asking = new QWidget;
+    asking->setObjectName(QStringLiteral("askingWindow"));
+    auto* edit = new QLineEdit(asking);
+    edit->setAccessibleName(QStringLiteral("Name"));
+    QWidget* moved = asking;
+    if (insideFrame) {
+        WindowHost::setMdiArea(area);
+        QMdiSubWindow* sub = area->addSubWindow(asking);
+        sub->setGeometry(440, 340, 300, 200);
+        moved = sub;
+    } else {
+        asking->setGeometry(430, 360, 300, 200);
+    }
+    frame.show();
+    asking->show();
+    moved->show();
+    QApplication::setActiveWindow(asking->window());
+    if (insideFrame)
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(moved));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    QRect shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->frameGeometry();
+        box->button(QMessageBox::Ok)->click();
+    });
+    const ShownMessage notice{7,
+                              MessageLevel::Notice,
+                              QStringLiteral("Record Was Not Updated"),
+                              QStringLiteral("This record was changed by another station."),
+                              {Answer::Ok},
+                              Answer::Ok};
+    MessageBoxPresenter().present(notice);
+    WindowHost::setMdiArea(nullptr);
+
+    QVERIFY(shown.isValid());
+    const QRect askedAt(moved->mapToGlobal(QPoint()), moved->size());
+    QVERIFY2(askedAt.contains(shown.center()),
+             qPrintable(QStringLiteral("box centred at %1,%2; asking window %3,%4 %5x%6")
+                            .arg(shown.center().x())
+                            .arg(shown.center().y())
+                            .arg(askedAt.x())
+                            .arg(askedAt.y())
+                            .arg(askedAt.width())
+                            .arg(askedAt.height())));
 }
 
 QTEST_MAIN(TestMessageBoxPresenter)

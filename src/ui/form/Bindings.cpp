@@ -1,5 +1,6 @@
 #include "Bindings.h"
 
+#include "ui/AppState.h"
 #include "ui/Formats.h"
 #include "ui/StatusTexts.h"
 
@@ -13,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -71,14 +75,99 @@ FieldBinding entryBinding(storage::Field field, QLineEdit* edit) {
     return b;
 }
 
+// What a date or time entry says about text it cannot read.
+struct StampKind {
+    int message;
+    const char* title;
+    const char* what; // "a date", "a time"
+    QString (*examples)();
+    QString (*widest)(const QFontMetrics&);
+};
+
+const StampKind DateKind{.message = DateNotUnderstood,
+                         .title = "Date Not Understood",
+                         .what = "a date",
+                         .examples = &dateExamples,
+                         .widest = &widestDateText};
+const StampKind TimeKind{.message = TimeNotUnderstood,
+                         .title = "Time Not Understood",
+                         .what = "a time",
+                         .examples = &timeExamples,
+                         .widest = &widestTimeText};
+
+// The entry takes the focus again, showing the page it is on first.
+void focusAgain(QLineEdit* edit) {
+    for (QWidget* w = edit->parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (QWidget* page = edit; page && page != tabs; page = page->parentWidget())
+                if (const int i = tabs->indexOf(page); i >= 0)
+                    tabs->setCurrentIndex(i);
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
+void tellNotUnderstood(QLineEdit* edit, const StampKind& kind) {
+    if (AppState* state = AppState::instance()) {
+        ShownMessage notice;
+        notice.number = kind.message;
+        notice.level = MessageLevel::Notice;
+        notice.title = QString::fromLatin1(kind.title);
+        notice.text = QStringLiteral("\u201c%1\u201d is not understood as %2.\nType it like %3.")
+                          .arg(edit->text().trimmed(), QLatin1String(kind.what), kind.examples());
+        notice.buttons = {Answer::Ok};
+        notice.defaultButton = Answer::Ok;
+        state->errors().ask(notice);
+    }
+    focusAgain(edit);
+}
+
+// Keeps a date or time entry wide enough for the longest value its format
+// gives, whatever the layout around it asks for, in whatever font it ends
+// up with.
+class WholeValueWidth final : public QObject {
+public:
+    WholeValueWidth(QLineEdit* edit, QString (*widest)(const QFontMetrics&))
+        : QObject(edit)
+        , m_edit(edit)
+        , m_widest(widest) {
+        edit->installEventFilter(this);
+        apply();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        QStyleOptionFrame option;
+        option.initFrom(m_edit);
+        option.lineWidth =
+            m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
+        const QFontMetrics metrics = m_edit->fontMetrics();
+        // The entry's own margins either side of the text, and room for the cursor.
+        const int text =
+            metrics.horizontalAdvance(m_widest(metrics)) + 2 * 2 + metrics.averageCharWidth();
+        m_edit->setMinimumWidth(m_edit->style()
+                                    ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                       QSize(text, metrics.height()), m_edit)
+                                    .width());
+    }
+
+    QLineEdit* m_edit;
+    QString (*m_widest)(const QFontMetrics&);
+};
+
 // Dates and times: the text shown for the stored value is remembered, so an
 // untouched entry gives back exactly the stored number.
 FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* parent,
-                          QString (*format)(int), int (*parse)(const QString&),
+                          const StampKind& kind, QString (*format)(int),
+                          int (*parse)(const QString&),
                           int (storage::Record::*get)(storage::Field) const,
                           void (storage::Record::*set)(storage::Field, int)) {
     QLineEdit* edit = makeEdit(field, prompt, parent);
     edit->setAlignment(Qt::AlignRight);
+    new WholeValueWidth(edit, kind.widest);
     struct Shown {
         QString text;
         int value = 0;
@@ -97,14 +186,43 @@ FieldBinding stampBinding(storage::Field field, const QString& prompt, QWidget* 
         if (v >= 0)
             (r.*set)(field, v);
     };
-    // Text that is no date (or time) is not taken: the entry shows the last
-    // good value again when it is left.
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [=] {
+    b.accept = [=, &kind](bool tell) {
+        if (edit->isReadOnly() || edit->text() == shown->text || parse(edit->text()) >= 0)
+            return true;
+        if (tell)
+            tellNotUnderstood(edit, kind);
+        return false;
+    };
+    // Text that is no date (or time) stays in the entry for the user to
+    // put right, and the entry says what it expects, once for each text: a
+    // user leaving it again (for Cancel, another tab) is not held there; OK
+    // still refuses it. A good value is shown in the entry's own format; the
+    // entry still counts as changed by the user, for whoever acts on a
+    // changed value after it.
+    struct Telling {
+        bool now = false; // the message box took the focus
+        QString told;
+    };
+    auto telling = std::make_shared<Telling>();
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [=, &kind] {
+        if (telling->now)
+            return;
         const int v = parse(edit->text());
-        if (v < 0)
-            edit->setText(shown->text);
-        else if (edit->text() != shown->text && v > 0)
+        if (v < 0) {
+            if (edit->text() == telling->told)
+                return;
+            telling->told = edit->text();
+            telling->now = true;
+            tellNotUnderstood(edit, kind);
+            telling->now = false;
+            return;
+        }
+        telling->told.clear();
+        if (edit->text() != shown->text && v > 0) {
+            const bool modified = edit->isModified();
             edit->setText(format(v));
+            edit->setModified(modified);
+        }
     });
     return b;
 }
@@ -197,13 +315,13 @@ FieldBinding bindWholeNumber(storage::Field field, int digits, const QString& pr
 }
 
 FieldBinding bindDate(storage::Field field, const QString& prompt, QWidget* parent) {
-    return stampBinding(field, prompt, parent, &formatDate, &parseDate, &storage::Record::date,
-                        &storage::Record::setDate);
+    return stampBinding(field, prompt, parent, DateKind, &formatDate, &parseDate,
+                        &storage::Record::date, &storage::Record::setDate);
 }
 
 FieldBinding bindTime(storage::Field field, const QString& prompt, QWidget* parent) {
-    return stampBinding(field, prompt, parent, &formatTime, &parseTime, &storage::Record::time,
-                        &storage::Record::setTime);
+    return stampBinding(field, prompt, parent, TimeKind, &formatTime, &parseTime,
+                        &storage::Record::time, &storage::Record::setTime);
 }
 
 FieldBinding bindShownNumber(storage::Field field, int decimals, int widthChars,

@@ -36,7 +36,16 @@ struct FieldBinding {
     // groups, the memo: view mode never writes the record anyway).
     std::function<void()> lockForView;
     bool history = true; // takes part in the history key
+    // False when the control holds text that is no value; with `tell` it
+    // also says so and takes the focus (OK). Unset for controls whose every
+    // text is a value.
+    std::function<bool(bool tell)> accept;
 };
+
+// The notices of a date or time entry left holding text it cannot read,
+// numbered apart from the shared message table.
+inline constexpr int DateNotUnderstood = 201;
+inline constexpr int TimeNotUnderstood = 202;
 
 // Object names: "PER:PhoneNumber" gives "phoneNumber" + suffix.
 QString objectNameFor(storage::Field field, const char* suffix);
@@ -55,9 +64,11 @@ FieldBinding bindPattern(storage::Field field, const QString& pattern, const QSt
 FieldBinding bindWholeNumber(storage::Field field, int digits, const QString& prompt,
                              QWidget* parent);
 // A date in the short date format with a four-digit year; a time in the
-// short time format. A value the user did not touch is kept exactly (a
-// stamped time keeps its hundredths); text that is no date is refused when
-// the entry is left.
+// short time format (other usual forms are taken too; see Formats.h). A
+// value the user did not touch is kept exactly (a stamped time keeps its
+// hundredths); text that is no date stays in the entry, and leaving the
+// entry or OK says so through the error manager. Each is wide enough for
+// its longest value.
 FieldBinding bindDate(storage::Field field, const QString& prompt, QWidget* parent);
 FieldBinding bindTime(storage::Field field, const QString& prompt, QWidget* parent);
 // A number shown read-only with `decimals` places, never typed.

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelvora::ui {
 namespace {
 
@@ -114,6 +116,7 @@ void FormWindow::run(ThreadContext& context, const FormCall& call, const FormSet
 
     auto* window = new FormWindow(context, setup, std::move(content), request, caller,
                                   std::move(done), std::move(procedure));
+    window->m_stored = call.stored;
     WindowHost::showCentred(window, caller);
     window->focusFirst();
     window->m_content->opened(*window);
@@ -325,12 +328,23 @@ void FormWindow::focusField(int fieldIndex) {
 void FormWindow::pressOk() {
     if (m_request == Request::View)
         return finish(Response::Cancelled); // closes, writes nothing
+    // Text an entry cannot read is never stored as if the old value were meant.
+    for (const FieldBinding& b : m_bindings)
+        if (b.accept && !b.accept(true))
+            return;
     m_record = entered();
     m_context.historyCopy(m_setup.table) = m_record; // before it is checked and written
     if (!m_content->beforeWrite(*this, m_record))
         return;
+    // Where the record ended on is stored, known now: any read on the
+    // context after this (the caller's own list included) moves the table.
+    auto completed = [this](qint64 position) {
+        if (m_stored && position)
+            m_stored(position);
+        finish(Response::Completed);
+    };
     if (m_request == Request::Change && m_record == m_read.record)
-        return finish(Response::Completed); // nothing altered: nothing written
+        return completed(m_read.position); // nothing altered: nothing written
     // What is written is the form's record, over the record it read.
     storage::Record& buffer = m_context.buffer(m_setup.table);
 
@@ -344,7 +358,7 @@ void FormWindow::pressOk() {
         const storage::WriteResult result = m_content->write(*this, plain);
         switch (result) {
         case storage::WriteResult::Done:
-            return finish(Response::Completed);
+            return completed(m_request == Request::Insert ? table.position() : m_read.position);
         case storage::WriteResult::CheckFailed:
             return focusField(table.validateRecord(false));
         case storage::WriteResult::Conflict:
@@ -378,7 +392,11 @@ void FormWindow::pressOk() {
 
 // True when nothing would be lost, or the user agrees to lose it.
 bool FormWindow::confirmCancel() {
-    if (m_request == Request::View || entered() == m_read.record ||
+    // Text an entry cannot read is not in the record, but it was typed.
+    const bool unreadable =
+        std::any_of(m_bindings.begin(), m_bindings.end(),
+                    [](const FieldBinding& b) { return b.accept && !b.accept(false); });
+    if (m_request == Request::View || (entered() == m_read.record && !unreadable) ||
         m_context.show(storage::msg::ChangesWillBeLost) == Answer::Yes)
         return true;
     focusFirst();

@@ -149,6 +149,7 @@ private:
     QWidget* m_caller;
     QPointer<QWidget> m_callerFrame; // the caller may go first when the program closes
     FormDone m_done;
+    std::function<void(qint64)> m_stored; // the caller's FormCall::stored
     ProcedureName m_procedure;
     // The record as the form opened (or last re-read) it, and where it is
     // stored: the form's own, so that its caller reading other records on

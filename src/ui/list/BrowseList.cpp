@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWheelEvent>
@@ -64,7 +65,18 @@ BrowseList::BrowseList(BrowseModel* model, QWidget* parent)
     m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_view->horizontalHeader()->setHighlightSections(false);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // The last column takes the room the others leave, and gives it back
+    // when the view is narrower (the header's own stretch never shrinks it
+    // below its first size, so a list would scroll sideways at its opening
+    // size).
+    m_view->horizontalHeader()->setStretchLastSection(false);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical) {
+        QHeaderView* header = m_view->horizontalHeader();
+        if (!m_fitting && header->visualIndex(logical) != lastVisibleColumn())
+            fitLastColumn();
+    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this] { fitLastColumn(); });
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     setFocusProxy(m_view);
@@ -158,6 +170,36 @@ void BrowseList::moveHighlight(int rows) {
     highlightRow(target < 0 ? 0 : m_model->rowCount() - 1);
 }
 
+int BrowseList::lastVisibleColumn() const {
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int v = header->count() - 1; v >= 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            return v;
+    return -1;
+}
+
+void BrowseList::fitLastColumn() {
+    QHeaderView* header = m_view->horizontalHeader();
+    const int last = lastVisibleColumn();
+    if (last < 0 || m_fitting)
+        return;
+    int others = 0;
+    for (int v = 0; v < last; ++v)
+        if (const int logical = header->logicalIndex(v); !header->isSectionHidden(logical))
+            others += header->sectionSize(logical);
+    // Never narrower than its title: a list of many columns scrolls
+    // sideways rather than squeeze its last one to nothing.
+    const int logical = header->logicalIndex(last);
+    const QString title = m_model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int floor = std::max(
+        header->minimumSectionSize(),
+        header->fontMetrics().horizontalAdvance(title) +
+            2 * (header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2));
+    m_fitting = true;
+    header->resizeSection(logical, std::max(floor, m_view->viewport()->width() - others));
+    m_fitting = false;
+}
+
 void BrowseList::updateCapacity() {
     const int rowHeight = std::max(1, m_view->verticalHeader()->defaultSectionSize());
     const int rows = std::max(1, m_view->viewport()->height() / rowHeight);
@@ -210,6 +252,7 @@ bool BrowseList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport()) {
         if (event->type() == QEvent::Resize) {
             updateCapacity();
+            fitLastColumn();
         } else if (event->type() == QEvent::Wheel) {
             const auto* wheel = static_cast<QWheelEvent*>(event);
             const int steps = wheel->angleDelta().y() / 40;

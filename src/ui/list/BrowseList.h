@@ -34,6 +34,8 @@ public:
     void showAt(const QVariantList& key, qint64 position);
     // Typing a character: the first record whose key begins at or after it.
     void locate(const QString& typed);
+    // The last column takes what room the others leave in the view.
+    void fitLastColumn();
 
     // The list's own keys: Insert, Delete, Ctrl+Enter, Shift+Enter; and
     // double-click and the popup menu. The window decides what they do.
@@ -51,6 +53,7 @@ protected:
 private:
     void moveHighlight(int rows);
     void updateCapacity();
+    int lastVisibleColumn() const; // visual index, -1 when none
     void updateScrollBar();
     void onScrollAction(int action);
 
@@ -58,6 +61,7 @@ private:
     QTableView* m_view;
     QScrollBar* m_scroll;
     bool m_updatingBar = false;
+    bool m_fitting = false;
 };
 
 } // namespace kelvora::ui

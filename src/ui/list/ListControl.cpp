@@ -2,6 +2,7 @@
 
 #include "ui/AppState.h"
 #include "ui/DialogUnits.h"
+#include "ui/Formats.h"
 #include "ui/StatusTexts.h"
 #include "ui/list/BrowseList.h"
 
@@ -13,9 +14,13 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace kelvora::ui {
 namespace {
@@ -136,7 +141,7 @@ void ListControl::build() {
 
     QHeaderView* header = m_list->view()->horizontalHeader();
     for (int c = 0; c < m_declaration.columns.size(); ++c)
-        header->resizeSection(c, dialogUnitsAcross(m_declaration.columns[c].widthDu + 2));
+        header->resizeSection(c, declaredWidth(c));
     m_list->view()->verticalHeader()->setDefaultSectionSize(dialogUnitsDown(10));
     restoreColumns();
     applyFilter();
@@ -248,23 +253,28 @@ void ListControl::runForm(Request request) {
     }
     m_formOpen = true; // the form keeps the host disabled while it is open
     QPointer<ListControl> self(this);
+    auto stored = std::make_shared<qint64>(0);
+    FormCall call(request);
+    call.stored = [stored](qint64 at) { *stored = at; };
     m_declaration.form(
-        m_context, FormCall(request), m_host, [self, request, here, next](Response response) {
+        m_context, call, m_host, [self, request, here, next, stored](Response response) {
             if (!self)
                 return;
             self->m_formOpen = false;
             const bool deleted = request == Request::Delete && response == Response::Completed;
-            self->afterForm(request, response, deleted ? next : here);
+            self->afterForm(request, response, deleted ? next : here, *stored);
         });
 }
 
-// Insert and change show the record the form left in the buffer; otherwise
-// the list is read again around `place`.
-void ListControl::afterForm(Request request, Response response, const Place& place) {
+// Insert and change show the record the form answered with; otherwise the
+// list is read again around `place`. Never the table's current position:
+// every read on this context (this list paging, the form's own checks, a
+// report) moves it.
+void ListControl::afterForm(Request request, Response response, const Place& place, qint64 stored) {
     applyFilter();
-    if (response == Response::Completed &&
+    if (response == Response::Completed && stored &&
         (request == Request::Insert || request == Request::Change)) {
-        m_list->showAtPosition(m_context.table(m_declaration.table).position());
+        m_list->showAtPosition(stored);
     } else if (place.position) {
         m_list->showAt(place.key, place.position);
     } else {
@@ -300,7 +310,7 @@ std::unique_ptr<QMenu> ListControl::buildPopup() {
         QHeaderView* header = m_list->view()->horizontalHeader();
         for (int c = 0; c < m_declaration.columns.size(); ++c) {
             header->moveSection(header->visualIndex(c), c);
-            header->resizeSection(c, dialogUnitsAcross(m_declaration.columns[c].widthDu + 2));
+            header->resizeSection(c, declaredWidth(c));
         }
         saveColumns();
     });
@@ -346,9 +356,41 @@ void ListControl::saveColumns() {
 void ListControl::restoreColumns() {
     const platform::SettingsStore* store = layouts();
     const QByteArray state =
-        store ? platform::readColumnLayout(*store, m_declaration.procedure, m_order + 1) : QByteArray();
-    if (!state.isEmpty())
+        store ? platform::readColumnLayout(*store, m_declaration.procedure, m_order + 1)
+              : QByteArray();
+    if (!state.isEmpty()) {
         m_list->view()->horizontalHeader()->restoreState(state);
+        // Layouts saved before the last column followed the view stretch it.
+        m_list->view()->horizontalHeader()->setStretchLastSection(false);
+    }
+    // A layout saved under another date format or font may be too narrow.
+    QHeaderView* header = m_list->view()->horizontalHeader();
+    for (int c = 0; c < m_declaration.columns.size(); ++c)
+        if (header->sectionSize(c) < wholeValueWidth(c))
+            header->resizeSection(c, wholeValueWidth(c));
+    m_list->fitLastColumn();
+}
+
+// A date or time column is never narrower than its longest value, whatever
+// its declared width: "13 Dec 2…" tells the user nothing.
+int ListControl::wholeValueWidth(int column) const {
+    const ListColumn& c = m_declaration.columns[column];
+    if (c.format != ColumnFormat::Date && c.format != ColumnFormat::Time)
+        return 0;
+    const QTableView* view = m_list->view();
+    const QFontMetrics metrics = view->fontMetrics();
+    const QString widest =
+        c.format == ColumnFormat::Date ? widestDateText(metrics) : widestTimeText(metrics);
+    // The cell's text margins, as the view's style draws them, and the indent.
+    const int margins =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+        dialogUnitsAcross(c.indentDu, view->font());
+    return metrics.horizontalAdvance(widest) + margins + 2;
+}
+
+int ListControl::declaredWidth(int column) const {
+    return std::max(dialogUnitsAcross(m_declaration.columns[column].widthDu + 2),
+                    wholeValueWidth(column));
 }
 
 } // namespace kelvora::ui

@@ -105,13 +105,16 @@ private:
         QVariantList key;
         qint64 position = 0;
     };
-    void afterForm(Request request, Response response, const Place& place);
+    // `stored`: where the form says its record is (0 when it did not say).
+    void afterForm(Request request, Response response, const Place& place, qint64 stored = 0);
     void updateButtons();
     void applyFilter();
     std::unique_ptr<QMenu> buildPopup();
     void showPopup(const QPoint& globalPos);
     void changeOrder(int order);
     void restoreColumns();
+    int wholeValueWidth(int column) const; // 0 for a column of any width
+    int declaredWidth(int column) const;
 
     ThreadContext& m_context;
     ListDeclaration m_declaration;
