@@ -4,11 +4,12 @@
 //     the text's collation sort key (secondary strength, of the text as keys
 //     compare it: trailing blanks removed, upper case), its end byte 0,
 //     then that text in UTF-8
-// as a BLOB, which SQLite compares byte for byte: reading in key order costs
-// what reading plain text did. The sort key orders by base letters first,
-// then accents; the text after it keeps texts that the language's order
-// holds equal (or ignores) apart, so two keys are equal exactly when their
-// upper-cased texts are. Blank text is the empty BLOB.
+// as a BLOB, which SQLite compares byte for byte: reading in key order stays
+// a plain index walk, with no comparison calling back into the program.
+// The sort key orders by base letters first, then accents; the text after
+// it keeps texts that the language's order holds equal (or ignores) apart,
+// so two keys are equal exactly when their upper-cased texts are. Blank
+// text is the empty BLOB.
 //
 // The keys of a file are built for one language, recorded in the file
 // (name()). A file opened under another language, or another collator

@@ -340,8 +340,7 @@ Status DataFile::upgrade() {
         return s;
     // Read again under the lock: another program may have upgraded it meanwhile.
     const qint64 version = m_db.scalar("PRAGMA user_version").toLongLong();
-    // Keys built anew are shown as the keys being repaired.
-    WorkMeter meter(m_reporter, LongWork::Repair, QFileInfo(path()).fileName());
+    WorkMeter meter(m_reporter, LongWork::Sort, QFileInfo(path()).fileName());
     Status s;
     for (const UpgradeStep& step : Upgrades)
         if (s && step.version > version)

@@ -71,7 +71,7 @@ bool keysAgree(const QString& file) {
 // The keys were built anew, with the long work told from start to end.
 bool rekeyed(const RecordingReporter& reporter) {
     for (const RecordingReporter::Work& w : reporter.works)
-        if (w.work == LongWork::Repair && w.ended)
+        if (w.work == LongWork::Sort && w.ended)
             return true;
     return false;
 }
