@@ -24,6 +24,7 @@
 
 #include "reference/Reference.h"
 #include "storage/Codec.h"
+#include "storage/Collation.h"
 #include "storage/Fields.h"
 #include "storage/TableSet.h"
 #include "ui/AppState.h"
@@ -118,8 +119,8 @@ const std::array<QString, 10> kLetters{
 
 // What the lists must show, worked out from the names as generated: the
 // first name in key order, and the first at or after each locator letter.
-// Key order is the normalized name (upper case), duplicates by position;
-// equal normalized names are equal names here, so the text is enough.
+// Key order is the collated key of the name, duplicates by position; equal
+// keys are equal names here, so the text is enough.
 struct Expected {
     QString first;
     std::map<QString, QString> atLetter;
@@ -127,23 +128,23 @@ struct Expected {
 
 Expected expectedRows(int rows) {
     std::mt19937_64 names(NameSeed);
-    QString firstKey;
+    QByteArray firstKey;
     Expected e;
-    std::map<QString, QString> letterKeys;
+    std::map<QString, QByteArray> letterKeys;
     for (int i = 0; i < rows; ++i) {
         const QString name = doctorName(names);
-        const QString key = storage::normalizeKeyText(name);
+        const QByteArray key = storage::collation::keyOf(name);
         if (i == 0 || key < firstKey) {
             firstKey = key;
             e.first = name;
         }
         for (const QString& letter : kLetters) {
-            const QString at = letter.toUpper();
+            const QByteArray at = storage::collation::keyOf(letter);
             if (key < at)
                 continue;
-            const auto it = letterKeys.find(at);
+            const auto it = letterKeys.find(letter);
             if (it == letterKeys.end() || key < it->second) {
-                letterKeys[at] = key;
+                letterKeys[letter] = key;
                 e.atLetter[letter] = name;
             }
         }

@@ -13,6 +13,12 @@
 // Both ratios are medians of ratios taken in the same round, the three reads
 // run in alternation.
 //
+// collated_read_ratio: the readings read in person order, the name keys
+// collated as the program keeps them, against the same rows in a copy whose
+// name keys are the upper-cased text that keys held before collation: the
+// collated read's time over the old one's. Both are bare SQLite loops over
+// the same query shape with the same settings, so only the keys differ.
+//
 // locate_us: microseconds to find the first person at or after a name among a
 // million people, as a list's locator does.
 //
@@ -23,6 +29,7 @@
 #include "BenchSupport.h"
 
 #include "storage/Codec.h"
+#include "storage/Collation.h"
 #include "storage/Fields.h"
 #include "storage/KeyReader.h"
 #include "storage/Record.h"
@@ -256,12 +263,130 @@ template <class Read> double timedRead(Read read, const char* who) {
     return t;
 }
 
+// ---- reading in person order, collated or not -----------------------------
+
+// The readings' rows copied once into old-order.db beside the readings file,
+// at the same positions, with their person keys as upper-cased text.
+QString oldOrderCopy(const QString& dir) {
+    const QString path = dir + QStringLiteral("/old-order.db");
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open(file.constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {};
+    }
+    const bool made = pragmaValue(db, "user_version") == 1;
+    bool ok = made;
+    if (!made) {
+        std::fprintf(stderr, "copying the readings with upper-cased person keys ...\n");
+        const QByteArray source = QFile::encodeName(dir + QStringLiteral("/support.db"));
+        const QByteArray attach = "ATTACH '" + source + "' AS src";
+        ok = sqlite3_exec(
+                 db,
+                 "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; DROP TABLE IF EXISTS Bloodpre;"
+                 "CREATE TABLE Bloodpre (pos INTEGER PRIMARY KEY, rec BLOB NOT NULL, k0_0 TEXT)",
+                 nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_stmt* ins = nullptr;
+        ok = ok &&
+             sqlite3_prepare_v2(db, "SELECT pos, rec FROM src.Bloodpre", -1, &rows, nullptr) ==
+                 SQLITE_OK &&
+             sqlite3_prepare_v2(db, "INSERT INTO Bloodpre VALUES (?, ?, ?)", -1, &ins, nullptr) ==
+                 SQLITE_OK;
+        const int name = BLO::PERSONNAME.def().offset;
+        const int width = BLO::PERSONNAME.def().width;
+        const int size = table(TableId::Bloodpre).recordSize;
+        while (ok && sqlite3_step(rows) == SQLITE_ROW) {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(rows, 1));
+            const int n = sqlite3_column_bytes(rows, 1);
+            const QByteArray key =
+                n >= size ? normalizeKeyText(readText(p + name, width)).toUtf8() : QByteArray();
+            sqlite3_reset(ins);
+            sqlite3_bind_int64(ins, 1, sqlite3_column_int64(rows, 0));
+            sqlite3_bind_blob(ins, 2, p, n, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 3, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(ins) == SQLITE_DONE;
+        }
+        sqlite3_finalize(rows);
+        sqlite3_finalize(ins);
+        ok = ok &&
+             sqlite3_exec(db,
+                          "CREATE INDEX Bloodpre_key0 ON Bloodpre (k0_0, pos) WHERE (k0_0 <> ''); "
+                          "PRAGMA user_version=1; COMMIT",
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return ok ? path : QString();
+}
+
+// A bare loop over the readings in person order; what it sees apart from
+// the order (the two orders differ where accents or the language do).
+struct PersonOrderReader {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+
+    ~PersonOrderReader() {
+        sqlite3_finalize(query);
+        sqlite3_close_v2(db);
+    }
+
+    bool open(const QString& path, const char* present, sqlite3* settingsOf) {
+        const QByteArray file = QFile::encodeName(path);
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return false;
+        const QByteArray sql =
+            QByteArray("SELECT rec FROM Bloodpre WHERE k0_0 <> ") + present + " ORDER BY k0_0, pos";
+        return sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK &&
+               copyReadSettings(settingsOf, db);
+    }
+
+    Seen read() {
+        const int size = table(TableId::Bloodpre).recordSize;
+        const int date = BLO::DATE.def().offset;
+        const int time = BLO::TIME.def().offset;
+        const int systolic = BLO::SYSTOLIC.def().offset;
+        const int diastolic = BLO::DIASTOLIC.def().offset;
+        const int pulse = BLO::PULSE.def().offset;
+        const int name = BLO::PERSONNAME.def().offset;
+        const int nameWidth = BLO::PERSONNAME.def().width;
+        Seen seen;
+        sqlite3_reset(query);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(query, 0));
+            if (sqlite3_column_bytes(query, 0) < size)
+                continue;
+            seen.add(readDate(p + date), readTime(p + time), readReal(p + systolic),
+                     readReal(p + diastolic), readReal(p + pulse), readText(p + name, nameWidth));
+        }
+        seen.order = 0; // the orders may differ; the rows may not
+        return seen;
+    }
+};
+
+PersonOrderReader* g_collated = nullptr;
+PersonOrderReader* g_oldOrder = nullptr;
+qint64 g_personRows = 0;
+
+double timedPersonRead(PersonOrderReader* reader, const char* who) {
+    const auto start = std::chrono::steady_clock::now();
+    const Seen seen = reader->read();
+    const double t = bench::secondsSince(start);
+    benchmark::DoNotOptimize(seen);
+    if (seen.rows != g_personRows) {
+        std::fprintf(stderr, "%s read %lld rows, not %lld\n", who, seen.rows, g_personRows);
+        return -1;
+    }
+    return t;
+}
+
 // ---- locating a name --------------------------------------------------------
 
 struct People {
     StderrReporter reporter;
     std::unique_ptr<TableSet> set;
-    std::vector<QVariantList> seeks; // normalized key values, as a locator passes them
+    std::vector<QVariantList> seeks; // collated key values, as a locator passes them
 
     bool open(const QString& dir) {
         set = std::make_unique<TableSet>(reporter, StorageConfig{dir});
@@ -274,7 +399,7 @@ struct People {
         for (int i = 0; i < 4096; ++i) {
             const QString name = personName(rng);
             const qsizetype length = 1 + qsizetype(rng() % quint64(name.size()));
-            seeks.push_back(QVariantList{normalizeKeyText(name.left(length))});
+            seeks.push_back(QVariantList{collation::keyOf(name.left(length))});
         }
         return true;
     }
@@ -288,22 +413,22 @@ struct People {
             sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
         sqlite3_stmt* st = nullptr;
         ok = ok && sqlite3_prepare_v2(db,
-                                      "SELECT pos FROM persons WHERE k0_0 <> '' AND k0_0 >= ? "
+                                      "SELECT pos FROM persons WHERE k0_0 <> X'' AND k0_0 >= ? "
                                       "ORDER BY k0_0, pos LIMIT 1",
                                       -1, &st, nullptr) == SQLITE_OK;
         TableManager& tm = set->table(TableId::PersonsName);
         KeyReader reader(tm, PER::ByName);
         for (std::size_t i = 0; ok && i < 256; ++i) {
-            const QByteArray value = seeks[i].constFirst().toString().toUtf8();
+            const QByteArray value = seeks[i].constFirst().toByteArray();
             sqlite3_reset(st);
-            sqlite3_bind_text(st, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
             const qint64 expected =
                 sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
             reader.setFromValues(seeks[i]);
             const qint64 found = reader.next() ? tm.position() : 0;
             if (found != expected) {
-                std::fprintf(stderr, "seek to \"%s\" found position %lld, SQLite says %lld\n",
-                             value.constData(), found, expected);
+                std::fprintf(stderr, "seek to key %s found position %lld, SQLite says %lld\n",
+                             value.toHex().constData(), found, expected);
                 ok = false;
             }
         }
@@ -368,6 +493,26 @@ int main(int argc, char** argv) {
     }
     g_keyRows = ours.rows;
 
+    // The collated person order against the old one, on the same rows.
+    const QString oldOrder = oldOrderCopy(readingsDir);
+    PersonOrderReader collated;
+    PersonOrderReader old;
+    sqlite3* ourConnection = readings.set->table(TableId::Bloodpre).file()->db().handle();
+    if (oldOrder.isEmpty() ||
+        !collated.open(readingsDir + QStringLiteral("/support.db"), "X''", ourConnection) ||
+        !old.open(oldOrder, "''", ourConnection)) {
+        std::fprintf(stderr, "cannot read %s in person order\n", qPrintable(readingsDir));
+        return 1;
+    }
+    const Seen collatedSeen = collated.read();
+    if (!(collatedSeen == old.read()) || collatedSeen.rows == 0) {
+        std::fprintf(stderr, "the collated and the old person order read different rows\n");
+        return 1;
+    }
+    g_personRows = collatedSeen.rows;
+    g_collated = &collated;
+    g_oldOrder = &old;
+
     People people;
     if (!people.open(peopleDir) || !people.checkSeeks(peopleDir)) {
         std::fprintf(stderr, "locating in %s went wrong\n", qPrintable(peopleDir));
@@ -391,6 +536,13 @@ int main(int argc, char** argv) {
                                "the bare loop with default settings");
           }}},
         &reads);
+    // Pieces: 0 the old order, 1 collated.
+    bench::Alternated personReads;
+    bench::registerAlternating(
+        "BM_PersonOrderRead_Alternating", 5,
+        {{"old_order", [] { return timedPersonRead(g_oldOrder, "the old order"); }},
+         {"collated", [] { return timedPersonRead(g_collated, "the collated order"); }}},
+        &personReads);
     benchmark::RegisterBenchmark("BM_Locate_ByName", BM_Locate_ByName)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(3);
@@ -408,6 +560,8 @@ int main(int argc, char** argv) {
         bench::printFigure("keyorder_read_ratio", reads.ratio(1, 0), 2);
         bench::printFigure("keyorder_read_speedup", reads.ratio(2, 0), 2);
     }
+    if (personReads.complete())
+        bench::printFigure("collated_read_ratio", personReads.ratio(1, 0), 2);
     if (locate > 0)
         bench::printFigure("locate_us", locate, 1);
     return readings.reporter.count || people.reporter.count ? 1 : 0;

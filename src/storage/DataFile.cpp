@@ -1,5 +1,6 @@
 #include "DataFile.h"
 
+#include "Collation.h"
 #include "KeyRepair.h"
 #include "OpenRegister.h"
 #include "Schema.h"
@@ -136,12 +137,17 @@ StoredSize storedRecordSize(Connection& db, const QString& name) {
 // the file's version.
 struct UpgradeStep {
     int version;
-    Status (*apply)(Connection& db, std::string_view fileName);
+    Status (*apply)(Connection& db, std::string_view fileName, WorkMeter& meter);
 };
 constexpr UpgradeStep Upgrades[] = {
     // Files of version 1 had their keys rebuilt from the key columns alone,
     // which could keep columns that disagree with their records.
-    {2, &keys::recomputeColumns},
+    {2, [](Connection& db, std::string_view fileName,
+           WorkMeter&) { return keys::recomputeColumns(db, fileName); }},
+    // Text keys held upper-cased text, which put accented letters after Z:
+    // they hold collated keys now.
+    {3, [](Connection& db, std::string_view fileName,
+           WorkMeter& meter) { return keys::rekey(db, fileName, &meter); }},
 };
 static_assert(std::size(Upgrades) == std::size_t(schema::Version - 1), "one upgrade step per version");
 
@@ -323,7 +329,13 @@ Status DataFile::identify() {
     if (version > schema::Version)
         return Status::failure(SQLITE_ERROR,
                                QStringLiteral("the file was written by a newer release of Kelvora (version %1)").arg(version));
-    if (version < schema::Version && !m_readOnly) {
+    // Keys built for another language (or another version of the
+    // collator) would order and find names by that language's rules while
+    // this process computes the values it seeks with its own: they are built
+    // anew for this one. A read-only file is read as it is.
+    const QString recorded = version == schema::Version ? keys::collationOf(m_db) : QString();
+    const bool otherCollation = !recorded.isEmpty() && recorded != collation::name();
+    if ((version < schema::Version || otherCollation) && !m_readOnly) {
         const Status s = upgrade();
         // Damage stops an upgrade; the key check repairs it, and the next
         // open upgrades the repaired file.
@@ -338,10 +350,14 @@ Status DataFile::upgrade() {
         return s;
     // Read again under the lock: another program may have upgraded it meanwhile.
     const qint64 version = m_db.scalar("PRAGMA user_version").toLongLong();
+    WorkMeter meter(m_reporter, LongWork::Sort, QFileInfo(path()).fileName());
     Status s;
     for (const UpgradeStep& step : Upgrades)
         if (s && step.version > version)
-            s = step.apply(m_db, m_fileName);
+            s = step.apply(m_db, m_fileName, meter);
+    const QString recorded = s ? keys::collationOf(m_db) : QString();
+    if (s && !recorded.isEmpty() && recorded != collation::name())
+        s = keys::rekey(m_db, m_fileName, &meter);
     if (s && version < schema::Version)
         s = m_db.exec(QByteArray("PRAGMA user_version=" + QByteArray::number(schema::Version)).constData());
     if (s)
@@ -545,6 +561,10 @@ Status DataFile::createTable(const TableDef& table) {
         s = m_db.exec(schema::header().constData());
     if (s)
         s = m_db.exec(schema::createCatalog().constData());
+    // A new file's keys follow this process's language; a file that has
+    // keys already was brought to it when it was opened.
+    if (s && keys::collationOf(m_db).isEmpty())
+        s = keys::recordCollation(m_db);
     if (s)
         s = m_db.exec(schema::createTable(table).constData());
     for (int k = 0; s && k < int(table.keys.size()); ++k)

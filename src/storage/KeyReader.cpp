@@ -15,8 +15,8 @@ void bindValue(Statement& st, int index, const QVariant& v) {
     st.bind(index, v);
 }
 
-// Two key values in SQLite's order: NULL, then numbers, then text (by its
-// bytes: key columns compare without a collation), then anything else.
+// Two key values in SQLite's order: NULL, then numbers, then text, then
+// BLOBs (the collated text keys) byte for byte.
 int compareValues(const QVariant& a, const QVariant& b) {
     auto rank = [](const QVariant& v) {
         switch (v.typeId()) {

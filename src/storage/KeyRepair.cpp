@@ -1,11 +1,13 @@
 #include "KeyRepair.h"
 
+#include "Collation.h"
 #include "Layout.h"
 #include "Record.h"
 #include "Schema.h"
 #include "WorkMeter.h"
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace kelvora::storage::keys {
@@ -238,6 +240,126 @@ Status recomputeColumns(Connection& db, std::string_view fileName) {
     return {};
 }
 
+QString collationOf(Connection& db) {
+    const QVariant has = db.scalar(
+        QByteArray("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '") +
+        schema::CollationTable + "'");
+    if (has.toLongLong() == 0)
+        return {};
+    return db.scalar(QByteArray("SELECT name FROM ") + schema::CollationTable).toString();
+}
+
+Status recordCollation(Connection& db) {
+    Status s = db.exec(schema::createCatalog().constData());
+    if (s)
+        s = db.exec(QByteArray(QByteArray("DELETE FROM ") + schema::CollationTable).constData());
+    if (!s)
+        return s;
+    Statement ins(db.handle(), QByteArray("INSERT INTO ") + schema::CollationTable + " VALUES (?)");
+    if (!ins.isValid())
+        return db.lastError();
+    ins.bind(1, collation::name());
+    return finished(db, ins.step());
+}
+
+namespace {
+// Steps of SQLite's machine per record when every key column is written
+// and when a key is made: each stage's share of the bar.
+constexpr qint64 RewriteStepsPerRecord = 40;
+constexpr qint64 IndexStepsPerRecord = 15;
+
+// Writes every key column of the table from its record. A batch is read,
+// then written: the table is never written while a read of it is under way,
+// and a million records are never all held.
+Status rewriteColumns(Connection& db, const TableDef& t) {
+    constexpr int Batch = 4096;
+    Statement update(db.handle(), schema::updateKeys(t));
+    Statement read(db.handle(), "SELECT pos, rec FROM " + schema::quoted(t.tableName) +
+                                    " WHERE pos > ? ORDER BY pos LIMIT " +
+                                    QByteArray::number(Batch));
+    if (!update.isValid() || !read.isValid())
+        return db.lastError();
+    QByteArray batch;
+    std::vector<std::pair<qint64, qsizetype>> rows; // position, where its record ends in batch
+    Record record(t.id);
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (;;) {
+        batch.resize(0);
+        rows.clear();
+        read.reset();
+        read.bind(1, last);
+        int rc;
+        while ((rc = read.step()) == SQLITE_ROW) {
+            int size = 0;
+            const char* bytes = read.blob(1, &size);
+            if (bytes && size > 0)
+                batch.append(bytes, size);
+            rows.emplace_back(read.int64(0), batch.size());
+        }
+        read.reset();
+        if (rc != SQLITE_DONE)
+            return db.lastError();
+        if (rows.empty())
+            return {};
+        qsizetype start = 0;
+        for (const auto& [position, end] : rows) {
+            record.load(end > start ? batch.constData() + start : nullptr, int(end - start),
+                        QString());
+            start = end;
+            update.reset();
+            update.bind(schema::bindKeys(update, record, 1), position);
+            if (Status done = finished(db, update.step()); !done)
+                return done;
+        }
+        last = rows.back().first;
+    }
+}
+} // namespace
+
+Status rekey(Connection& db, std::string_view fileName, WorkMeter* meter) {
+    const Tables tables = ourTables(db, fileName);
+    if (!tables.status)
+        return tables.status;
+    std::vector<qint64> records;
+    qint64 plan = 0;
+    for (const TableDef* t : tables.list) {
+        records.push_back(recordsOf(db, *t));
+        plan +=
+            records.back() * (RewriteStepsPerRecord + IndexStepsPerRecord * qint64(t->keys.size()));
+    }
+    if (meter) {
+        meter->watch(db);
+        meter->plan(plan);
+    }
+    for (std::size_t i = 0; i < tables.list.size(); ++i) {
+        const TableDef& t = *tables.list[i];
+        if (t.keys.empty())
+            continue;
+        // Dropped first: each key is made again by one sort instead of an
+        // update of every key for every row. A key made by an older layout
+        // may also leave out blank rows by another condition, which reads
+        // must match to use it.
+        for (int k = 0; k < int(t.keys.size()); ++k)
+            if (Status s = db.exec(
+                    QByteArray("DROP INDEX IF EXISTS " + schema::indexName(t, k)).constData());
+                !s)
+                return s;
+        if (meter)
+            meter->stage(RewriteStepsPerRecord * records[i]);
+        if (Status s = rewriteColumns(db, t); !s)
+            return s;
+        for (int k = 0; k < int(t.keys.size()); ++k) {
+            if (meter)
+                meter->stage(IndexStepsPerRecord * records[i]);
+            if (Status s = db.exec(schema::createIndex(t, k).constData()); !s)
+                return s;
+        }
+    }
+    if (meter)
+        meter->stage(0);
+    return recordCollation(db);
+}
+
 Status copyTables(Connection& from, Connection& to, std::string_view fileName) {
     const Tables tables = ourTables(from, fileName);
     if (!tables.status)
@@ -246,7 +368,7 @@ Status copyTables(Connection& from, Connection& to, std::string_view fileName) {
     if (s)
         s = to.exec("BEGIN");
     if (s)
-        s = to.exec(schema::createCatalog().constData());
+        s = recordCollation(to); // every key below is computed anew
     for (const TableDef* t : tables.list) {
         if (s)
             s = to.exec(schema::createTable(*t).constData());

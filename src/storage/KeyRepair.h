@@ -28,6 +28,17 @@ bool isDamage(const Status& status);
 // caller's transaction).
 Status recomputeColumns(Connection& db, std::string_view fileName);
 
+// Builds every key of the file anew from the records: drops each key,
+// writes every key column, makes the key again, and records the collation
+// the text keys now follow (inside the caller's transaction). For a file
+// whose keys were built for another language or an older layout.
+Status rekey(Connection& db, std::string_view fileName, WorkMeter* meter = nullptr);
+// The collation the file's text keys were built with; empty when the file
+// does not say (a new file, or one from before collated keys).
+QString collationOf(Connection& db);
+// Records that the file's text keys follow this process's collation.
+Status recordCollation(Connection& db);
+
 // Fills the empty database `to` with every table of ours in `from`: the
 // file's header, the tables and their keys, and each record (read padded
 // or cut to its size) at its position with its key columns computed anew.

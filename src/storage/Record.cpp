@@ -1,6 +1,7 @@
 #include "Record.h"
 
 #include "Codec.h"
+#include "Collation.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -153,9 +154,9 @@ QVariant Record::keyValue(const KeyComponent& c) const {
     const char* p = m_bytes.constData() + fd.offset;
     switch (fd.type) {
     case FieldType::Text:
-        return normalizeKeyText(readText(p, fd.width));
+        return collation::keyOf(readText(p, fd.width));
     case FieldType::CString:
-        return normalizeKeyText(readCString(p, fd.width));
+        return collation::keyOf(readCString(p, fd.width));
     case FieldType::Short:
         return qint64(readShort(p));
     case FieldType::Date:
@@ -173,7 +174,7 @@ QVariant Record::keyValue(const KeyComponent& c) const {
 bool Record::keyIsBlank(const KeyDef& key) const {
     for (const KeyComponent& c : key.parts()) {
         const QVariant v = keyValue(c);
-        if (v.typeId() == QMetaType::QString ? !v.toString().isEmpty() : v.toDouble() != 0.0)
+        if (v.typeId() == QMetaType::QByteArray ? !v.toByteArray().isEmpty() : v.toDouble() != 0.0)
             return false;
     }
     return true;

@@ -37,7 +37,8 @@ public:
     // Longer text is cut at the memo's limit, never inside a character.
     void setMemo(const QString& memo);
 
-    // A key component as the key compares it: normalized text or a number.
+    // A key component as the key compares it: a number, or for text its
+    // collated key (collation::keyOf).
     QVariant keyValue(const KeyComponent& c) const;
     // True when every component of the key is blank or zero: such a record
     // has no entry in that key.

@@ -50,6 +50,7 @@ struct MessageValues {
 enum class LongWork : quint8 {
     Check,  // the check after a process died with the file open
     Repair, // rebuilding damaged keys
+    Sort,   // building the keys anew in this language's order (or an upgrade's)
 };
 
 class Reporter {

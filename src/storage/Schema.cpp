@@ -23,13 +23,13 @@ QByteArray indexName(const TableDef& t, int key) {
     return quoted(std::string(t.tableName) + "_key" + std::to_string(key));
 }
 
-static bool isTextField(const FieldDef& f) {
+bool isTextField(const FieldDef& f) {
     return f.type == FieldType::Text || f.type == FieldType::CString;
 }
 
 static QByteArray columnType(const FieldDef& f) {
     if (isTextField(f))
-        return "TEXT";
+        return "BLOB";
     if (f.type == FieldType::Real || f.type == FieldType::Decimal)
         return "REAL";
     return "INTEGER";
@@ -57,7 +57,7 @@ QByteArray keyPresent(const TableDef& t, int k) {
         if (c)
             cond += " OR ";
         const FieldDef& f = t.field(key.components[std::size_t(c)].field);
-        cond += keyColumn(k, c) + (isTextField(f) ? " <> ''" : " <> 0");
+        cond += keyColumn(k, c) + (isTextField(f) ? " <> X''" : " <> 0");
     }
     return cond + ")";
 }
@@ -145,7 +145,9 @@ QByteArray header() {
 
 QByteArray createCatalog() {
     return QByteArray("CREATE TABLE IF NOT EXISTS ") + CatalogTable +
-           " (name TEXT PRIMARY KEY, label TEXT NOT NULL, record_size INTEGER NOT NULL)";
+           " (name TEXT PRIMARY KEY, label TEXT NOT NULL, record_size INTEGER NOT NULL); "
+           "CREATE TABLE IF NOT EXISTS " +
+           CollationTable + " (name TEXT NOT NULL)";
 }
 
 } // namespace kelvora::storage::schema

@@ -17,13 +17,15 @@ class Statement;
 namespace schema {
 
 // Bumped with every change of the layout in the files; upgrade steps run
-// from the version a file holds up to this one.
-inline constexpr int Version = 2;
+// from the version a file holds up to this one. Version 3: text key columns
+// hold collated keys (Collation.h) as BLOBs.
+inline constexpr int Version = 3;
 // "KLVR": marks a file as one of ours.
 inline constexpr int ApplicationId = 0x4b4c5652;
 
 QByteArray quoted(std::string_view name);
 QByteArray keyColumn(int key, int component);
+bool isTextField(const FieldDef& f);
 QByteArray indexName(const TableDef& t, int key);
 
 // Both leave alone what another connection made first.
@@ -48,8 +50,11 @@ QByteArray keyColumns(const TableDef& t);
 // The header that marks a file as ours, at this release's version.
 QByteArray header();
 
-// The table of our tables in each file, with their record sizes.
+// The table of our tables in each file, with their record sizes, and the
+// one-row table naming the collation the file's text keys were built with
+// (collation::name()). createCatalog() makes both.
 inline constexpr const char* CatalogTable = "kelvora_tables";
+inline constexpr const char* CollationTable = "kelvora_collation";
 QByteArray createCatalog();
 
 } // namespace schema

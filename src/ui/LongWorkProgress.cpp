@@ -38,6 +38,8 @@ QString LongWorkProgress::messageFor(storage::LongWork work, const QString& file
         return QStringLiteral("Checking %1").arg(fileName);
     case storage::LongWork::Repair:
         return QStringLiteral("Repairing %1").arg(fileName);
+    case storage::LongWork::Sort:
+        return QStringLiteral("Sorting %1").arg(fileName);
     }
     return fileName;
 }

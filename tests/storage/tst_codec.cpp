@@ -1,6 +1,7 @@
 // Date and time numbers, their stored bytes, numbers out of range, UTF-8
 // text that must never be cut inside a character, and record buffers.
 #include "storage/Codec.h"
+#include "storage/Collation.h"
 #include "storage/Fields.h"
 #include "storage/Record.h"
 
@@ -176,7 +177,10 @@ private slots:
         reading.setTime(GLU::TIME, 100);
         QVERIFY(!reading.keyIsBlank(GLU::ByDate.def()));
         reading.setText(GLU::PERSONNAME, QStringLiteral("  zoë  "));
-        QCOMPARE(reading.keyValue(GLU::byperson.def().components[0]).toString(), QStringLiteral("  ZOË"));
+        // Case and trailing blanks are ignored, leading blanks are not.
+        const QVariant key = reading.keyValue(GLU::byperson.def().components[0]);
+        QCOMPARE(key, QVariant(collation::keyOf(QStringLiteral("  ZOË"))));
+        QVERIFY(key != QVariant(collation::keyOf(QStringLiteral("ZOË"))));
     }
 };
 

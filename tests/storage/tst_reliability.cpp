@@ -4,9 +4,10 @@
 #include "RecordingReporter.h"
 #include "TempWorkDir.h"
 #include "storage/Codec.h"
+#include "storage/Collation.h"
 #include "storage/Fields.h"
-#include "storage/KeyRepair.h"
 #include "storage/KeyReader.h"
+#include "storage/KeyRepair.h"
 #include "storage/Schema.h"
 #include "storage/TableSet.h"
 
@@ -309,9 +310,9 @@ private slots:
                 sqlite3_prepare_v2(db.db, "INSERT INTO persons(rec, memo, k0_0) VALUES (?, ?, ?)", -1, &st, nullptr);
                 sqlite3_bind_blob(st, 1, r.bytes().constData(), int(r.bytes().size()), SQLITE_TRANSIENT);
                 const QByteArray memo = r.memo().toUtf8();
-                const QByteArray key = normalizeKeyText(personName(i)).toUtf8();
+                const QByteArray key = collation::keyOf(personName(i));
                 sqlite3_bind_text(st, 2, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 3, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_blob(st, 3, key.constData(), int(key.size()), SQLITE_TRANSIENT);
                 QCOMPARE(sqlite3_step(st), SQLITE_DONE);
                 sqlite3_finalize(st);
             }

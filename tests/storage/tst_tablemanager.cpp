@@ -4,6 +4,7 @@
 #include "RecordingReporter.h"
 #include "TempWorkDir.h"
 #include "storage/Codec.h"
+#include "storage/Collation.h"
 #include "storage/Fields.h"
 #include "storage/KeyReader.h"
 #include "storage/Schema.h"
@@ -340,7 +341,7 @@ private slots:
         // Starting from "sMiTh" lands on the first of the four equal names.
         TableManager& tm = set.table(TableId::PersonsName);
         KeyReader r(tm, PER::ByName);
-        r.setFromValues({QVariant(normalizeKeyText(QStringLiteral("sMiTh")))});
+        r.setFromValues({QVariant(collation::keyOf(QStringLiteral("sMiTh")))});
         QVERIFY(r.next());
         QCOMPARE(set.buffer(TableId::PersonsName).text(PER::PERSONSNAME), QStringLiteral("smith"));
         QVERIFY(r.previous());
@@ -350,10 +351,10 @@ private slots:
         QCOMPARE(set.buffer(TableId::PersonsName).text(PER::PERSONSNAME), QStringLiteral("SMITH"));
 
         // From a prefix: the first name at or after "B".
-        r.setFromValues({QVariant(QStringLiteral("B"))});
+        r.setFromValues({QVariant(collation::keyOf(QStringLiteral("B")))});
         QVERIFY(r.next());
         QCOMPARE(set.buffer(TableId::PersonsName).text(PER::PERSONSNAME), fifty);
-        r.setFromValues({QVariant(QStringLiteral("ZZZ"))});
+        r.setFromValues({QVariant(collation::keyOf(QStringLiteral("ZZZ")))});
         QVERIFY(!r.next());
         QVERIFY(r.previous());
         QCOMPARE(set.buffer(TableId::PersonsName).text(PER::PERSONSNAME), QStringLiteral("Smith"));

@@ -1,7 +1,7 @@
 #include "BrowseList.h"
 
 #include "BrowseModel.h"
-#include "storage/Codec.h"
+#include "storage/Collation.h"
 #include "ui/DialogUnits.h"
 
 #include <QHBoxLayout>
@@ -150,8 +150,11 @@ void BrowseList::showAt(const QVariantList& key, qint64 position) {
 
 void BrowseList::locate(const QString& typed) {
     updateCapacity();
-    // The first row at or after what was typed; the last one when none is.
-    const qint64 anchor = m_model->fillFrom({storage::normalizeKeyText(typed)});
+    // The first row at or after what was typed, as the key orders names:
+    // a collated key of the typed text orders before every name that begins
+    // with the same letters, accented or not ("e" finds "Éléonore"). The
+    // last row when none is.
+    const qint64 anchor = m_model->fillFrom({storage::collation::keyOf(typed)});
     highlightRow(anchor ? m_model->rowOf(anchor) : m_model->rowCount() - 1);
 }
 

@@ -12,34 +12,34 @@ namespace kelvora::ui {
 namespace {
 
 // A key value as a number, for judging how far through the table it lies:
-// numbers as they are, text by its first three characters after the prefix
-// that the first and last keys share (doctors' names that all begin with
-// "Dr " still spread over the whole range).
+// numbers as they are, text keys (collated, as bytes) by their first three
+// bytes after the prefix that the first and last keys share (doctors' names
+// that all begin with "Dr " still spread over the whole range).
 double scalar(const QVariant& v, qsizetype skip) {
-    if (v.typeId() != QMetaType::QString)
+    if (v.typeId() != QMetaType::QByteArray)
         return v.toDouble();
-    const QString s = v.toString();
+    const QByteArray s = v.toByteArray();
     double value = 0;
     double scale = 1;
     for (qsizetype i = skip; i < skip + 3; ++i) {
-        scale /= 65536.0;
-        value += (i < s.size() ? s.at(i).unicode() : 0) * scale;
+        scale /= 256.0;
+        value += (i < s.size() ? static_cast<unsigned char>(s.at(i)) : 0) * scale;
     }
     return value;
 }
 
-QVariant fromScalar(const QVariant& like, double value, const QString& prefix) {
+QVariant fromScalar(const QVariant& like, double value, const QByteArray& prefix) {
     if (like.typeId() == QMetaType::Double)
         return value;
-    if (like.typeId() != QMetaType::QString)
+    if (like.typeId() != QMetaType::QByteArray)
         return qint64(std::llround(value));
-    QString s = prefix;
-    for (int i = 0; i < 2; ++i) {
-        value *= 65536.0;
+    QByteArray s = prefix;
+    for (int i = 0; i < 3; ++i) {
+        value *= 256.0;
         const double c = std::floor(value);
         if (c <= 0)
             break;
-        s.append(QChar(char16_t(std::min(c, 65535.0))));
+        s.append(char(std::min(c, 255.0)));
         value -= c;
     }
     return s;
@@ -59,11 +59,11 @@ QString cellText(const storage::Record& r, const ListColumn& c) {
     return storage::cutToChars(r.text(c.field), c.maxChars);
 }
 
-QString sharedPrefix(const QVariant& a, const QVariant& b) {
-    if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)
+QByteArray sharedPrefix(const QVariant& a, const QVariant& b) {
+    if (a.typeId() != QMetaType::QByteArray || b.typeId() != QMetaType::QByteArray)
         return {};
-    const QString x = a.toString();
-    const QString y = b.toString();
+    const QByteArray x = a.toByteArray();
+    const QByteArray y = b.toByteArray();
     qsizetype n = 0;
     while (n < x.size() && n < y.size() && x.at(n) == y.at(n))
         ++n;
@@ -301,7 +301,7 @@ void BrowseModel::fillAtFraction(double fraction) {
     const auto last = edgeKey(true);
     if (!first || !last || first->isEmpty())
         return fillFromStart();
-    const QString prefix = sharedPrefix(first->front(), last->front());
+    const QByteArray prefix = sharedPrefix(first->front(), last->front());
     const double a = scalar(first->front(), prefix.size());
     const double b = scalar(last->front(), prefix.size());
     fillFrom({fromScalar(first->front(), a + fraction * (b - a), prefix)});
