@@ -8,10 +8,13 @@
 
 #include "Layout.h"
 #include "Reporter.h"
+#include "Salvage.h"
 #include "Sqlite.h"
 #include "Status.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kelvora::storage {
 
@@ -68,8 +71,10 @@ private:
     Status createTable(const TableDef& table);
     bool checkKeysOnce(const TableDef& forTable);
     Status repairKeys(WorkMeter& meter);
-    Status keepDamagedCopy(WorkMeter& meter);
+    Status keepDamagedCopy();
     Status rebuildByCopy(WorkMeter& meter);
+    bool salvageAtOpen();
+    void reportSalvage();
     void report(int number, const TableDef& table, const Status& why);
 
     std::string_view m_fileName;
@@ -78,6 +83,7 @@ private:
     Connection m_db;
     bool m_readOnly = false;
     bool m_entered = false; // counted in the file's openers (OpenRegister)
+    std::optional<salvage::Outcome> m_salvage; // a rebuild to tell the user of
 };
 
 // Creates an empty file readable and writable by its owner only (medical

@@ -35,6 +35,8 @@ inline constexpr int RecordDeleteError = 36;
 inline constexpr int RecordUpdateError = 37;
 inline constexpr int CannotUpdate = 41;
 inline constexpr int ViewOpenError = 43;
+// A damaged data file rebuilt from the records that could still be read.
+inline constexpr int DataFileRebuilt = 44;
 } // namespace msg
 
 struct MessageValues {
