@@ -7,6 +7,8 @@
 #include "WorkMeter.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -450,6 +452,39 @@ bool DataFile::salvageAtOpen() {
 
 // Only when records or tables had to be stepped over: a rebuild that found
 // every record was a key repair, and message 30 has said so.
+bool DataFile::salvageAfterDamage() {
+    if (!m_db.isOpen() || m_readOnly || inTransaction())
+        return false;
+    const QString p = path();
+    {
+        // Damage that survives one rebuild is not stepped over again and
+        // again: the reads report it.
+        static QMutex mutex;
+        static QSet<QString> salvaged;
+        const QMutexLocker lock(&mutex);
+        const QString canonical = QFileInfo(p).canonicalFilePath();
+        if (salvaged.contains(canonical))
+            return false;
+        salvaged.insert(canonical);
+    }
+    WorkMeter meter(m_reporter, LongWork::Repair, QFileInfo(p).fileName());
+    const bool locked = bool(beginWrite());
+    Status s = keepDamagedCopy();
+    if (locked)
+        rollback();
+    if (s)
+        s = rebuildByCopy(meter);
+    if (!s)
+        return false;
+    openers::forgetRecord(p);
+    if (m_entered)
+        openers::record(m_db, p);
+    if (m_salvage)
+        m_salvage->damageMet = true;
+    reportSalvage();
+    return true;
+}
+
 void DataFile::reportSalvage() {
     if (!m_salvage || !m_salvage->damageMet) {
         m_salvage.reset();
@@ -550,6 +585,8 @@ qint64 DataFile::dataVersion() {
 bool DataFile::ensureTable(const TableDef& table) {
     const QString name = text(table.tableName);
     StoredSize stored = storedRecordSize(m_db, name);
+    if (keys::isDamage(stored.status) && salvageAfterDamage())
+        stored = storedRecordSize(m_db, name);
     if (stored.status && stored.size == 0 && !m_readOnly) {
         if (Status s = createTable(table); !s) {
             report(msg::FileCreationError, table, s);

@@ -62,6 +62,11 @@ public:
     // -1 while the file is closed.
     qint64 dataVersion();
 
+    // A read that reports damage: the file is kept as it was and rebuilt
+    // from every record that can be read, once per file in a run, and the
+    // user is told. False when that could not be done (or was done already).
+    bool salvageAfterDamage();
+
     int users = 0; // tables of this context that have the file open
 
 private:

@@ -470,6 +470,10 @@ private slots:
         QTest::newRow("a record page zeroed, after a crash") << int(Harm::ZeroLeaf) << 0.0 << true;
         QTest::newRow("the table's root page zeroed, after a crash") << int(Harm::ZeroRoot) << 0.0 << true;
         QTest::newRow("bytes flipped in a key page, after a crash") << int(Harm::FlipIndexLeaf) << 0.0 << true;
+        QTest::newRow("bytes flipped in a record page, closed cleanly") << int(Harm::FlipLeaf) << 0.0 << false;
+        QTest::newRow("a record page zeroed, closed cleanly") << int(Harm::ZeroLeaf) << 0.0 << false;
+        QTest::newRow("the table's root page zeroed, closed cleanly") << int(Harm::ZeroRoot) << 0.0 << false;
+        QTest::newRow("bytes flipped in a key page, closed cleanly") << int(Harm::FlipIndexLeaf) << 0.0 << false;
         QTest::newRow("a damaged header") << int(Harm::Header) << 0.0 << false;
         QTest::newRow("a damaged header, after a crash") << int(Harm::Header) << 0.0 << true;
         QTest::newRow("cut to 95%") << int(Harm::Cut) << 0.95 << false;
