@@ -485,6 +485,39 @@ bool DataFile::salvageAfterDamage() {
     return true;
 }
 
+CheckOutcome DataFile::checkAndRepair(const TableDef& forTable) {
+    const QString p = path();
+    const QString fileName = QFileInfo(p).fileName();
+    Status s;
+    {
+        WorkMeter meter(m_reporter, LongWork::Check, fileName);
+        s = keys::check(m_db, m_fileName, true, &meter);
+    }
+    if (s)
+        return CheckOutcome::Sound;
+    // Asked for by the user: a failure here is told, never fatal.
+    if (keys::isDamage(s) && m_readOnly)
+        s = Status::failure(SQLITE_READONLY, QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY));
+    else if (keys::isDamage(s)) {
+        WorkMeter meter(m_reporter, LongWork::Repair, fileName);
+        meter.watch(m_db);
+        s = repairKeys(meter);
+        if (s)
+            s = keys::check(m_db, m_fileName, true);
+    }
+    if (!s) {
+        m_salvage.reset();
+        report(msg::RecordRetrievalError, forTable, s);
+        return CheckOutcome::Failed;
+    }
+    openers::forgetRecord(p);
+    if (m_entered)
+        openers::record(m_db, p);
+    const bool rebuilt = m_salvage && m_salvage->damageMet;
+    reportSalvage();
+    return rebuilt ? CheckOutcome::Rebuilt : CheckOutcome::KeysRebuilt;
+}
+
 void DataFile::reportSalvage() {
     if (!m_salvage || !m_salvage->damageMet) {
         m_salvage.reset();

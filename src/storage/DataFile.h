@@ -20,6 +20,14 @@ namespace kelvora::storage {
 
 class WorkMeter;
 
+// What a check on demand found in a file, and what it did.
+enum class CheckOutcome : quint8 {
+    Sound,       // nothing to do
+    KeysRebuilt, // the keys were damaged, every record was there
+    Rebuilt,     // records or tables were damaged: rebuilt from what could be read
+    Failed,      // could not be checked or repaired (the user has been told why)
+};
+
 struct StorageConfig {
     // Folder of the data files; empty means the working directory.
     QString directory;
@@ -66,6 +74,8 @@ public:
     // from every record that can be read, once per file in a run, and the
     // user is told. False when that could not be done (or was done already).
     bool salvageAfterDamage();
+    // The whole check of an open file, and its repair when it finds damage.
+    CheckOutcome checkAndRepair(const TableDef& forTable);
 
     int users = 0; // tables of this context that have the file open
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kelvora::storage {
 
@@ -29,6 +30,14 @@ public:
     // opened on first use; released when the last of its tables closes.
     DataFile* acquireFile(const TableDef& table);
     void releaseFile(DataFile* file);
+
+    // Checks every data file there is (the whole check), repairing what it
+    // finds damaged: what each file held.
+    struct FileCheck {
+        QString fileName; // "support.db"
+        CheckOutcome outcome;
+    };
+    std::vector<FileCheck> checkAndRepairFiles();
 
 private:
     static std::size_t index(TableId t) { return static_cast<std::size_t>(t); }
