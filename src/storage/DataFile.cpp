@@ -112,7 +112,10 @@ StoredSize storedRecordSize(Connection& db, const QString& name) {
         if (exists.int64(0) == 0)
             return {};
     }
-    Statement size(db.handle(), QByteArray("SELECT record_size FROM ") + schema::CatalogTable + " WHERE name = ?");
+    // A handful of rows, read without their key: a damaged key page there
+    // must not make a table of ours look like another program's.
+    Statement size(db.handle(),
+                   QByteArray("SELECT record_size FROM ") + schema::CatalogTable + " NOT INDEXED WHERE name = ?");
     if (!size.isValid())
         return {{}, -1};
     size.bind(1, name);
@@ -266,6 +269,10 @@ Status DataFile::openConnection(const TableDef& forTable) {
         if (s)
             s = identify();
     }
+    // A damaged header can leave a file readable that SQLite will not
+    // write: damage like any other.
+    if (s && !m_readOnly && salvage::headerRefusesWrites(m_db))
+        s = Status::failure(SQLITE_CORRUPT, QStringLiteral("the file's header is damaged (%1)").arg(SQLITE_CORRUPT));
     if (s)
         s = m_db.exec("PRAGMA synchronous=FULL");
     // Reads copy no pages out of the system's cache. Writes are unchanged:
@@ -557,7 +564,9 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
     bool unreadableHeader = false;
     if (s) {
         const int rc = backupStep(b, 0, m_config.lockWaitMs);
-        unreadableHeader = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+        // The file is known writable here: read-only means a header that
+        // says so (versions SQLite does not know), as for every other user.
+        unreadableHeader = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_READONLY;
         if (rc != SQLITE_OK && !unreadableHeader)
             s = sqliteFailure(rc);
     }
@@ -583,6 +592,10 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
         b = nullptr;
         sqlite3_db_config(m_db.handle(), SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
         s = m_db.exec("VACUUM");
+        // A header SQLite refuses even for that (versions it does not know):
+        // its fixed fields are written back, then the file is emptied.
+        if (!s && salvage::mendHeader(m_db))
+            s = m_db.exec("VACUUM");
         sqlite3_db_config(m_db.handle(), SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
         if (s)
             s = m_db.exec("PRAGMA journal_mode=WAL");

@@ -430,6 +430,38 @@ bool headerSaysOurs(Connection& db) {
            be32(header + 68) == quint32(schema::ApplicationId);
 }
 
+bool headerRefusesWrites(Connection& db) {
+    sqlite3_file* file = handleOf(db, SQLITE_FCNTL_FILE_POINTER);
+    uchar header[20] = {};
+    return file && sizeOf(file) >= qint64(sizeof header) &&
+           file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK && header[18] > 2;
+}
+
+Status mendHeader(Connection& db) {
+    sqlite3_file* file = handleOf(db, SQLITE_FCNTL_FILE_POINTER);
+    if (!file)
+        return sqliteFailure(SQLITE_CANTOPEN);
+    uchar header[24] = {};
+    if (const int rc = file->pMethods->xRead(file, header, sizeof header, 0); rc != SQLITE_OK)
+        return sqliteFailure(rc);
+    static constexpr char Mark[] = "SQLite format 3";
+    std::memcpy(header, Mark, sizeof Mark);
+    const quint32 size = be16(header + 16) == 1 ? 65536u : be16(header + 16);
+    if (size < 512 || size > 65536 || (size & (size - 1)) != 0) {
+        header[16] = 0x10; // 4096, SQLite's default and ours
+        header[17] = 0;
+    }
+    header[18] = header[19] = 2; // write-ahead log, as every file of ours
+    header[20] = 0;
+    header[21] = 64;
+    header[22] = 32;
+    header[23] = 32;
+    int rc = file->pMethods->xWrite(file, header, sizeof header, 0);
+    if (rc == SQLITE_OK)
+        rc = file->pMethods->xSync(file, SQLITE_SYNC_FULL);
+    return rc == SQLITE_OK ? Status() : sqliteFailure(rc);
+}
+
 Outcome copyReadable(Connection& from, Connection& to, std::string_view fileName) {
     Outcome out;
     bool listRead = false;

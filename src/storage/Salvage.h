@@ -26,6 +26,16 @@ Status keepOriginal(Connection& db, const QString& to);
 // Whether the file's header marks it as ours, read from the bytes themselves:
 // for a file SQLite refuses to read at all.
 bool headerSaysOurs(Connection& db);
+// Whether the header's write version is one SQLite does not know: such a
+// file reads, but SQLite refuses every write to it.
+bool headerRefusesWrites(Connection& db);
+
+// Writes the fixed fields of the file's header (the format's mark, the
+// versions and payload fractions, a page size that SQLite accepts) back
+// through SQLite's own handle, so that SQLite reads the file again and a
+// rebuilt copy can be written over it. Only for a file whose header SQLite
+// refuses, which nobody can be using; everything in it has been read first.
+Status mendHeader(Connection& db);
 
 struct TableCount {
     const TableDef* table = nullptr;

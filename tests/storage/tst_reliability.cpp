@@ -152,7 +152,7 @@ QStringList readings(TableSet& set) {
     return out;
 }
 
-enum class Harm { FlipLeaf, ZeroLeaf, ZeroRoot, FlipIndexLeaf, Header, Cut };
+enum class Harm { FlipLeaf, ZeroLeaf, ZeroRoot, FlipIndexLeaf, Header, HeaderVersions, HeaderWriteVersion, Cut };
 
 // The page of the table's tree to harm: its root, or a leaf in the middle.
 qint64 pageOf(const QString& file, const QByteArray& tree, bool root) {
@@ -476,6 +476,8 @@ private slots:
         QTest::newRow("bytes flipped in a key page, closed cleanly") << int(Harm::FlipIndexLeaf) << 0.0 << false;
         QTest::newRow("a damaged header") << int(Harm::Header) << 0.0 << false;
         QTest::newRow("a damaged header, after a crash") << int(Harm::Header) << 0.0 << true;
+        QTest::newRow("file format versions SQLite does not know") << int(Harm::HeaderVersions) << 0.0 << false;
+        QTest::newRow("a write version SQLite does not know") << int(Harm::HeaderWriteVersion) << 0.0 << false;
         QTest::newRow("cut to 95%") << int(Harm::Cut) << 0.95 << false;
         QTest::newRow("cut to 70%") << int(Harm::Cut) << 0.70 << false;
         QTest::newRow("cut to 40%") << int(Harm::Cut) << 0.40 << false;
@@ -528,6 +530,12 @@ private slots:
         case Harm::Header:
             overwrite(file, 0, QByteArray("SQLite formaX 3"));
             break;
+        case Harm::HeaderVersions:
+            overwrite(file, 18, QByteArray("\x64\xa8"));
+            break;
+        case Harm::HeaderWriteVersion:
+            overwrite(file, 18, QByteArray("\x33"));
+            break;
         case Harm::Cut: {
             const qint64 size = qint64(double(QFileInfo(file).size()) * cutAt) / 4096 * 4096 + 1000;
             kept = readingsWithin(file, size);
@@ -579,6 +587,10 @@ private slots:
         TableSet set(again, StorageConfig{dir.path(), 10000});
         QVERIFY(set.table(TableId::Bloodpre).open());
         QCOMPARE(readings(set).size(), kept);
+        // And it takes new records.
+        set.table(TableId::Bloodpre).prime();
+        set.buffer(TableId::Bloodpre).setDate(BLO::DATE, 90000);
+        QCOMPARE(set.table(TableId::Bloodpre).insert(), WriteResult::Done);
         QCOMPARE(again.numbers(), QList<int>{});
     }
 
