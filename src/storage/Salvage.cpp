@@ -334,13 +334,13 @@ public:
     bool copyAll() {
         const std::optional<qint64> failedAfter =
             range(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-        return !failedAfter;
+        return !failedAfter && !m_unnamed;
     }
 
     // After a failure: the rest, between the positions known to exist.
     void copyBetween(qint64 lo, qint64 hi) {
         std::vector<std::pair<qint64, qint64>> todo{{lo, hi}};
-        while (!todo.empty() && m_status) {
+        while (!todo.empty() && m_status && !m_unnamed) {
             const auto [a, b] = todo.back();
             todo.pop_back();
             if (a > b)
@@ -377,8 +377,12 @@ private:
                                " FROM " + schema::quoted(m_table.tableName) +
                                " WHERE pos BETWEEN ? AND ? ORDER BY pos";
         Statement rows(m_from.handle(), sql);
-        if (!rows.isValid())
-            return a;
+        if (!rows.isValid()) {
+            // The table cannot even be named (a damaged schema): its leaf
+            // pages are all there is.
+            m_unnamed = true;
+            return std::nullopt;
+        }
         rows.bind(1, a);
         rows.bind(2, b);
         qint64 next = a;
@@ -407,6 +411,7 @@ private:
     Record m_record;
     Status m_status;
     std::set<qint64> m_copied;
+    bool m_unnamed = false;
 };
 
 } // namespace

@@ -451,11 +451,11 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(second + QStringLiteral("/support.db")).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
-        // The damaged file is kept beside it as it was, page for page (the
-        // first page's header counters aside).
+        // The damaged file is kept beside it exactly as it was, its header's
+        // counters included.
         const QByteArray kept = contents(second + QStringLiteral("/support.db.damaged"));
         QCOMPARE(kept.size(), original.size());
-        QVERIFY(kept.mid(4096) == original.mid(4096));
+        QVERIFY(kept == original);
         QVERIFY(!QFile::exists(second + QStringLiteral("/support.db.rebuild")));
     }
 
