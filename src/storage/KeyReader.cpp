@@ -202,6 +202,9 @@ void KeyReader::remember(qint64 position, std::size_t row) {
 // range, so every query is a seek.
 bool KeyReader::fill(bool backward) {
     unpackAnchor(); // before the page it lies in goes
+    const bool wasFromValid = m_pageFromValid;
+    const QVariantList wasFrom = m_pageFrom;
+    const qint64 wasFromPosition = m_pageFromPosition;
     if (m_mode == Mode::After) {
         // A key whose entries are out of order (a damaged page): reading
         // ends here rather than going round for ever.
@@ -274,6 +277,24 @@ bool KeyReader::fill(bool backward) {
             if (!runStage(backward, s, remaining))
                 return false;
         }
+    }
+    // A sound key never lists a record twice; a damaged key page can,
+    // without a word from SQLite. The file is rebuilt and the page read
+    // again; when that cannot be done the reading ends, and says why.
+    std::vector<qint64> sorted = m_positions;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        const Status twice =
+            Status::failure(SQLITE_CORRUPT, QStringLiteral("a key lists a record twice (%1)").arg(SQLITE_CORRUPT));
+        if (!m_table.reportRead(twice)) {
+            m_failed = true;
+            m_positions.clear();
+            return false;
+        }
+        m_pageFromValid = wasFromValid;
+        m_pageFrom = wasFrom;
+        m_pageFromPosition = wasFromPosition;
+        return fill(backward);
     }
     m_pageSize = std::min(MaxPage, m_pageSize * 4);
     return !m_positions.empty();

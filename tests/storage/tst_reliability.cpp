@@ -152,7 +152,7 @@ QStringList readings(TableSet& set) {
     return out;
 }
 
-enum class Harm { FlipLeaf, ZeroLeaf, ZeroRoot, FlipIndexLeaf, Header, HeaderVersions, HeaderWriteVersion, Cut };
+enum class Harm { FlipLeaf, ZeroLeaf, ZeroRoot, FlipIndexLeaf, KeyListsARecordTwice, Header, HeaderVersions, HeaderWriteVersion, Cut };
 
 // The page of the table's tree to harm: its root, or a leaf in the middle.
 qint64 pageOf(const QString& file, const QByteArray& tree, bool root) {
@@ -474,6 +474,7 @@ private slots:
         QTest::newRow("a record page zeroed, closed cleanly") << int(Harm::ZeroLeaf) << 0.0 << false;
         QTest::newRow("the table's root page zeroed, closed cleanly") << int(Harm::ZeroRoot) << 0.0 << false;
         QTest::newRow("bytes flipped in a key page, closed cleanly") << int(Harm::FlipIndexLeaf) << 0.0 << false;
+        QTest::newRow("a key page listing a record twice, closed cleanly") << int(Harm::KeyListsARecordTwice) << 0.0 << false;
         QTest::newRow("a damaged header") << int(Harm::Header) << 0.0 << false;
         QTest::newRow("a damaged header, after a crash") << int(Harm::Header) << 0.0 << true;
         QTest::newRow("file format versions SQLite does not know") << int(Harm::HeaderVersions) << 0.0 << false;
@@ -525,6 +526,14 @@ private slots:
             const QByteArray index = schema::indexName(table(TableId::Bloodpre), 1);
             const qint64 page = pageOf(file, index.mid(1, index.size() - 2), false);
             overwrite(file, (page - 1) * 4096 + 8, QByteArray(32, char(0xff)));
+            break;
+        }
+        case Harm::KeyListsARecordTwice: {
+            // The second entry of a page of the date key points at the first
+            // one's cell: SQLite reads it without complaint.
+            const QByteArray index = schema::indexName(table(TableId::Bloodpre), 1);
+            const qint64 page = pageOf(file, index.mid(1, index.size() - 2), false);
+            overwrite(file, (page - 1) * 4096 + 10, contents(file).mid(int((page - 1) * 4096 + 8), 2));
             break;
         }
         case Harm::Header:
