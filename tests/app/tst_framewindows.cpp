@@ -14,6 +14,7 @@
 #include "reference/Reference.h"
 #include "storage/Fields.h"
 #include "storage/TableSet.h"
+#include "ui/LongWorkProgress.h"
 #include "ui/form/FormWindow.h"
 #include "ui/list/BrowseList.h"
 #include "ui/list/ListWindow.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <utility>
 
 using namespace kelvora;
 
@@ -107,6 +109,20 @@ void readingsFile(const QString& dir, const QString& harm) {
     }
 }
 
+// The texts of the long-work windows shown while it lives.
+class LongWorkWatcher final : public QObject {
+public:
+    LongWorkWatcher() { qApp->installEventFilter(this); }
+    ~LongWorkWatcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("longWorkWindow"))
+            if (auto* label = watched->findChild<QLabel*>(QStringLiteral("messageLabel")))
+                shown << label->text();
+        return false;
+    }
+    QStringList shown;
+};
+
 QString note(app::MainFrame& frame) {
     auto* label = frame.statusBar()->findChild<QLabel*>(QStringLiteral("statusNoteLabel"));
     return label ? label->text() : QString();
@@ -165,20 +181,28 @@ private slots:
         QTest::addColumn<QString>("harm");
         QTest::addColumn<QList<int>>("messages");
         QTest::addColumn<QString>("said");
-        QTest::newRow("sound files") << QString() << QList<int>{45} << QStringLiteral("No problems found");
+        QTest::addColumn<QStringList>("windows");
+        const QStringList checks{QStringLiteral("Checking support.db"), QStringLiteral("Checking PRESCRIP.db")};
+        const QStringList repair{QStringLiteral("Checking support.db"), QStringLiteral("Repairing support.db"),
+                                 QStringLiteral("Checking PRESCRIP.db")};
+        QTest::newRow("sound files") << QString() << QList<int>{45} << QStringLiteral("No problems found") << checks;
         QTest::newRow("keys that disagree with their records")
             << QStringLiteral("keys") << QList<int>{45}
-            << QStringLiteral("support.db: damaged keys were rebuilt; every record is there.");
+            << QStringLiteral("support.db: damaged keys were rebuilt; every record is there.") << repair;
         QTest::newRow("a page of records zeroed")
             << QStringLiteral("page") << QList<int>{44, 45}
-            << QStringLiteral("support.db: damaged; rebuilt from every record that could still be read.");
+            << QStringLiteral("support.db: damaged; rebuilt from every record that could still be read.") << repair;
     }
     void checkAndRepairFromTheFileMenu() {
         QFETCH(QString, harm);
         QFETCH(QList<int>, messages);
         QFETCH(QString, said);
+        QFETCH(QStringList, windows);
         run(
             [&](app::MainFrame& frame) {
+                // Every long work shown at once, however short.
+                const int showAfter = std::exchange(ui::LongWorkProgress::showAfterMs, 0);
+                LongWorkWatcher watcher;
                 QMenuBar* bar = frame.menuBar();
                 QAction* fileMenu = bar->actions().value(0);
                 QCOMPARE(fileMenu->text(), QStringLiteral("&File"));
@@ -188,6 +212,8 @@ private slots:
                 QTRY_COMPARE(m_presenter->numbers(), messages);
                 QCOMPARE(m_presenter->last().title, QStringLiteral("Check and Repair Data Files"));
                 QCOMPARE(m_presenter->last().text, said);
+                ui::LongWorkProgress::showAfterMs = showAfter;
+                QCOMPARE(watcher.shown, windows);
                 // Repaired for good: the next check finds nothing.
                 m_presenter->clear();
                 frame.action(QStringLiteral("&File"), QStringLiteral("&Check and Repair Data Files..."))->trigger();
