@@ -7,10 +7,10 @@
 #include "WorkMeter.h"
 
 #include <QDir>
-#include <QMutex>
-#include <QSet>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QUrl>
 
 #include <cerrno>
@@ -457,8 +457,9 @@ bool DataFile::salvageAtOpen() {
     return true;
 }
 
-// Only when records or tables had to be stepped over: a rebuild that found
-// every record was a key repair, and message 30 has said so.
+// Damage met on reading a file that was not checked at open (it was closed
+// cleanly): the same salvage, under the write lock, other connections
+// keeping the file open.
 bool DataFile::salvageAfterDamage() {
     if (!m_db.isOpen() || m_readOnly || inTransaction())
         return false;
@@ -525,6 +526,8 @@ CheckOutcome DataFile::checkAndRepair(const TableDef& forTable) {
     return rebuilt ? CheckOutcome::Rebuilt : CheckOutcome::KeysRebuilt;
 }
 
+// Only when records or tables had to be stepped over: a rebuild that found
+// every record was a key repair, and message 30 has said so.
 void DataFile::reportSalvage() {
     if (!m_salvage || !m_salvage->damageMet) {
         m_salvage.reset();

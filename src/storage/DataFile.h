@@ -4,7 +4,9 @@
 // that context. Opening it creates the file when missing, falls back to
 // read-only when writing is refused, refuses files that are not ours, and the
 // first time the process opens the file, checks its keys and rebuilds them
-// when they are damaged.
+// when they are damaged. A file damaged beyond its keys (at open, on a read,
+// or found by a check on demand) is kept as it was and rebuilt from every
+// record that can still be read (Salvage.h).
 
 #include "Layout.h"
 #include "Reporter.h"
