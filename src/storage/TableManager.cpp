@@ -176,6 +176,10 @@ bool TableManager::validateField(int field, bool show) {
 }
 
 void TableManager::reportWrite(int number, const Status& why) {
+    // A write that meets damage: the file is rebuilt (once, the user is
+    // told), and the write, refused as before, can be tried again.
+    if (keys::isDamage(why) && m_file)
+        m_file->salvageAfterDamage();
     MessageValues v;
     v.file = text(m_def.label);
     v.errorText = why.text();

@@ -603,6 +603,45 @@ private slots:
         QCOMPARE(again.numbers(), QList<int>{});
     }
 
+    // A write that meets a damaged page of a cleanly closed file: the file is
+    // rebuilt and the refused write goes through when tried again.
+    void aWriteThatMeetsDamageRebuildsTheFile() {
+        TempWorkDir dir;
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter, StorageConfig{dir.path(), 10000});
+            QVERIFY(set.table(TableId::Bloodpre).open());
+            fillReadings(set, SalvageReadings);
+        }
+        QCOMPARE(RawDb(file).exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+        // The last page of readings, where a new one goes.
+        const qint64 page = RawDb(file)
+                                .column("SELECT pageno FROM dbstat WHERE name = 'Bloodpre' AND pagetype = 'leaf' "
+                                        "ORDER BY path DESC LIMIT 1")
+                                .value(0)
+                                .toLongLong();
+        QVERIFY(page > 1);
+        const int lost = cellsOn(file, page);
+        overwrite(file, (page - 1) * 4096, QByteArray(4096, '\0'));
+        const QByteArray original = contents(file);
+
+        RecordingReporter reporter;
+        TableSet set(reporter, StorageConfig{dir.path(), 10000});
+        TableManager& tm = set.table(TableId::Bloodpre);
+        QVERIFY(tm.open());
+        tm.prime();
+        set.buffer(TableId::Bloodpre).setDate(BLO::DATE, 90000);
+        set.buffer(TableId::Bloodpre).setText(BLO::COMMENT, QStringLiteral("new"));
+        QCOMPARE(tm.insert(), WriteResult::Failed);
+        QCOMPARE(reporter.numbers(), (QList<int>{msg::DataFileRebuilt, msg::RecordInsertError}));
+        QCOMPARE(set.buffer(TableId::Bloodpre).text(BLO::COMMENT), QStringLiteral("new"));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+        QCOMPARE(readings(set).size(), SalvageReadings - lost + 1);
+        QVERIFY(contents(file + QStringLiteral(".damaged")) == original);
+        QCOMPARE(reporter.numbers().size(), 2);
+    }
+
     // Creating a missing table waits for another holder of the write lock,
     // like every write, and takes a table that holder made meanwhile as it is.
     void aMissingTableIsCreatedUnderContention_data() {
