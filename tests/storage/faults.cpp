@@ -287,7 +287,8 @@ SalvageBase salvageBase(bool crashed) {
     for (TableId t : SupportTables) {
         const QByteArray name = tableNameOf(t).toUtf8();
         const QStringList leaves =
-            column(db, "SELECT pageno || ' ' || ncell FROM dbstat WHERE name = '" + name + "' AND pagetype = 'leaf' ORDER BY path");
+            column(db, "SELECT pageno || ' ' || ncell FROM dbstat WHERE name = '" + name +
+                           "' AND pagetype = 'leaf' ORDER BY path");
         const QStringList positions = column(db, "SELECT pos FROM \"" + name + "\" ORDER BY pos");
         qsizetype next = 0;
         for (const QString& leaf : leaves) {
@@ -330,7 +331,8 @@ SalvageResult salvageTrial(QRandomGenerator& random, const SalvageBase& base, in
     std::set<qint64> harmed;
     auto flipIn = [&](qint64 page, int from, int to) {
         for (int i = 1 + int(random.bounded(8)); i > 0; --i)
-            bytes[qsizetype((page - 1) * PageSize + from + int(random.bounded(to - from)))] ^= char(1 + random.bounded(255));
+            bytes[qsizetype((page - 1) * PageSize + from + int(random.bounded(to - from)))] ^=
+                char(1 + random.bounded(255));
         harmed.insert(page);
     };
     switch (kind) {
