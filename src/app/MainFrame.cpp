@@ -99,6 +99,31 @@ QAction* MainFrame::action(const QString& menu, const QString& entry) const {
     return nullptr;
 }
 
+// Every data file checked whole, with the long-work window while it runs;
+// damage is repaired as at a start after a crash, and the user hears what
+// was found.
+void MainFrame::checkAndRepair() {
+    QStringList lines;
+    for (const storage::TableSet::FileCheck& c : m_context.tables().checkAndRepairFiles()) {
+        switch (c.outcome) {
+        case storage::CheckOutcome::Sound:
+            break;
+        case storage::CheckOutcome::KeysRebuilt:
+            lines << QStringLiteral("%1: damaged keys were rebuilt; every record is there.").arg(c.fileName);
+            break;
+        case storage::CheckOutcome::Rebuilt:
+            lines << QStringLiteral("%1: damaged; rebuilt from every record that could still be read.").arg(c.fileName);
+            break;
+        case storage::CheckOutcome::Failed:
+            lines << QStringLiteral("%1: could not be checked or repaired.").arg(c.fileName);
+            break;
+        }
+    }
+    storage::MessageValues v;
+    v.message = lines.isEmpty() ? QStringLiteral("No problems found") : lines.join(QLatin1Char('\n'));
+    m_context.show(storage::msg::CheckAndRepairDone, v);
+}
+
 void MainFrame::buildMenus() {
     auto add = [](QMenu* menu, const QString& text, const QString& message, auto&& slot) {
         QAction* a = menu->addAction(text);
@@ -110,6 +135,8 @@ void MainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Print Setup ..."), QStringLiteral("Setup printer"),
         [this] { ui::AppState::instance()->printer()->setup(this); });
+    add(file, QStringLiteral("&Check and Repair Data Files..."),
+        QStringLiteral("Check every data file and repair what is damaged"), [this] { checkAndRepair(); });
     file->addSeparator();
     add(file, QStringLiteral("E&xit"), QStringLiteral("Exit this application"), [this] { close(); });
 

@@ -34,6 +34,7 @@ protected:
 
 private:
     void buildMenus();
+    void checkAndRepair();
     void standardEdit(const char* slot);
     void arrangeIcons();
     void notYet(const QString& what);

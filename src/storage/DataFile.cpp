@@ -3,12 +3,15 @@
 #include "Collation.h"
 #include "KeyRepair.h"
 #include "OpenRegister.h"
+#include "Salvage.h"
 #include "Schema.h"
 #include "WorkMeter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QUrl>
 
 #include <cerrno>
@@ -120,7 +123,10 @@ StoredSize storedRecordSize(Connection& db, const QString& name) {
         if (exists.int64(0) == 0)
             return {};
     }
-    Statement size(db.handle(), QByteArray("SELECT record_size FROM ") + schema::CatalogTable + " WHERE name = ?");
+    // A handful of rows, read without their key: a damaged key page there
+    // must not make a table of ours look like another program's.
+    Statement size(db.handle(),
+                   QByteArray("SELECT record_size FROM ") + schema::CatalogTable + " NOT INDEXED WHERE name = ?");
     if (!size.isValid())
         return {{}, -1};
     size.bind(1, name);
@@ -182,17 +188,6 @@ int backupRest(sqlite3_backup* b, int waitMs, WorkMeter& meter) {
     return rc;
 }
 
-Status backup(Connection& from, Connection& to, int waitMs, WorkMeter& meter) {
-    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!b)
-        return to.lastError();
-    const int rc = backupRest(b, waitMs, meter);
-    const int end = sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        return sqliteFailure(rc);
-    return end == SQLITE_OK ? Status() : sqliteFailure(end);
-}
-
 } // namespace
 
 Status createPrivateFile(const QString& path) {
@@ -249,6 +244,11 @@ bool DataFile::open(const TableDef& forTable) {
             break;
         m_db.close();
     }
+    if (!s && keys::isDamage(s) && salvageAtOpen()) {
+        s = openConnection(forTable);
+        if (s)
+            reportSalvage();
+    }
     if (!s) {
         if (isBusy(s))
             s = Status::failure(s.code(), QStringLiteral("another program kept the file locked (%1)").arg(s.code()));
@@ -285,6 +285,10 @@ Status DataFile::openConnection(const TableDef& forTable) {
         if (s)
             s = identify();
     }
+    // A damaged header can leave a file readable that SQLite will not
+    // write: damage like any other.
+    if (s && !m_readOnly && salvage::headerRefusesWrites(m_db))
+        s = Status::failure(SQLITE_CORRUPT, QStringLiteral("the file's header is damaged (%1)").arg(SQLITE_CORRUPT));
     if (s)
         s = m_db.exec("PRAGMA synchronous=FULL");
     // Reads copy no pages out of the system's cache. Writes are unchanged:
@@ -404,6 +408,7 @@ bool DataFile::checkKeysOnce(const TableDef& forTable) {
     }
     if (s) {
         openers::forgetRecord(p); // the repair wrote the file anew
+        reportSalvage();
         return true;
     }
     openers::abandon(p);
@@ -422,7 +427,7 @@ Status DataFile::repairKeys(WorkMeter& meter) {
     if (Status s = beginWrite(); !s)
         return s;
     // The original first, before anything is written.
-    if (Status s = keepDamagedCopy(meter); !s) {
+    if (Status s = keepDamagedCopy(); !s) {
         rollback();
         return s;
     }
@@ -443,22 +448,123 @@ Status DataFile::repairKeys(WorkMeter& meter) {
     return rebuildByCopy(meter);
 }
 
-// The file as it was, beside it as <name>.damaged, copied through SQLite (a
-// page-for-page copy): opening the data file with another API would drop
-// SQLite's locks on it.
-Status DataFile::keepDamagedCopy(WorkMeter& meter) {
+// The file as it was, byte for byte, beside it as <name>.damaged (and its
+// log as <name>.damaged-wal when that holds anything). The bytes come
+// through SQLite's own handle: opening the data file with another API would
+// drop SQLite's locks on it.
+Status DataFile::keepDamagedCopy() {
     const QString kept = path() + QStringLiteral(".damaged");
     removeDatabase(kept);
-    if (Status s = createPrivateFile(kept); !s)
-        return s;
-    Connection from;
-    Connection to;
-    Status s = openHelper(from, path(), true, m_config.lockWaitMs);
+    return salvage::keepOriginal(m_db, kept);
+}
+
+// A file SQLite reports damaged before it could be used (cut short, a broken
+// header or schema page): kept as it is, then rebuilt from what can be read.
+// Only a file whose header still says it is ours: another program's file is
+// left untouched.
+bool DataFile::salvageAtOpen() {
+    if (m_readOnly || !m_db.isOpen() || !salvage::headerSaysOurs(m_db))
+        return false;
+    WorkMeter meter(m_reporter, LongWork::Repair, QFileInfo(path()).fileName());
+    // A header SQLite cannot read refuses the write lock, and then no other
+    // connection can be using the file either.
+    const bool locked = bool(beginWrite());
+    Status s = keepDamagedCopy();
+    if (locked)
+        rollback();
     if (s)
-        s = openHelper(to, kept, false, m_config.lockWaitMs);
+        s = rebuildByCopy(meter);
+    m_db.close();
+    if (!s)
+        return false;
+    openers::forgetRecord(path());
+    if (m_salvage)
+        m_salvage->damageMet = true; // the user has heard nothing of it yet
+    return true;
+}
+
+// Damage met on reading a file that was not checked at open (it was closed
+// cleanly): the same salvage, under the write lock, other connections
+// keeping the file open.
+bool DataFile::salvageAfterDamage() {
+    if (!m_db.isOpen() || m_readOnly || inTransaction())
+        return false;
+    const QString p = path();
+    {
+        // Damage that survives one rebuild is not stepped over again and
+        // again: the reads report it.
+        static QMutex mutex;
+        static QSet<QString> salvaged;
+        const QMutexLocker lock(&mutex);
+        const QString canonical = QFileInfo(p).canonicalFilePath();
+        if (salvaged.contains(canonical))
+            return false;
+        salvaged.insert(canonical);
+    }
+    WorkMeter meter(m_reporter, LongWork::Repair, QFileInfo(p).fileName());
+    const bool locked = bool(beginWrite());
+    Status s = keepDamagedCopy();
+    if (locked)
+        rollback();
     if (s)
-        s = backup(from, to, m_config.lockWaitMs, meter);
-    return s;
+        s = rebuildByCopy(meter);
+    if (!s)
+        return false;
+    openers::forgetRecord(p);
+    if (m_entered)
+        openers::record(m_db, p);
+    if (m_salvage)
+        m_salvage->damageMet = true;
+    reportSalvage();
+    return true;
+}
+
+CheckOutcome DataFile::checkAndRepair(const TableDef& forTable) {
+    const QString p = path();
+    const QString fileName = QFileInfo(p).fileName();
+    Status s;
+    {
+        WorkMeter meter(m_reporter, LongWork::Check, fileName);
+        s = keys::check(m_db, m_fileName, true, &meter);
+    }
+    if (s)
+        return CheckOutcome::Sound;
+    // Asked for by the user: a failure here is told, never fatal.
+    if (keys::isDamage(s) && m_readOnly)
+        s = Status::failure(SQLITE_READONLY, QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY));
+    else if (keys::isDamage(s)) {
+        WorkMeter meter(m_reporter, LongWork::Repair, fileName);
+        meter.watch(m_db);
+        s = repairKeys(meter);
+        if (s)
+            s = keys::check(m_db, m_fileName, true);
+    }
+    if (!s) {
+        m_salvage.reset();
+        report(msg::RecordRetrievalError, forTable, s);
+        return CheckOutcome::Failed;
+    }
+    openers::forgetRecord(p);
+    if (m_entered)
+        openers::record(m_db, p);
+    const bool rebuilt = m_salvage && m_salvage->damageMet;
+    reportSalvage();
+    return rebuilt ? CheckOutcome::Rebuilt : CheckOutcome::KeysRebuilt;
+}
+
+// Only when records or tables had to be stepped over: a rebuild that found
+// every record was a key repair, and message 30 has said so.
+void DataFile::reportSalvage() {
+    if (!m_salvage || !m_salvage->damageMet) {
+        m_salvage.reset();
+        return;
+    }
+    MessageValues v;
+    v.file = QFileInfo(path()).fileName();
+    v.message = salvage::describe(*m_salvage) + QStringLiteral("\nThe damaged file is kept as it was in %1.")
+                                                    .arg(QDir::toNativeSeparators(path() + QStringLiteral(".damaged")));
+    m_salvage.reset();
+    m_reporter.report(msg::DataFileRebuilt, v);
 }
 
 Status DataFile::rebuildByCopy(WorkMeter& meter) {
@@ -484,17 +590,49 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
     // Copying no page yet takes the file's write lock (waiting like any
     // write) and holds it until the copy is done: from here on no other
     // connection commits, so every record read below is the latest.
+    bool unreadableHeader = false;
     if (s) {
         const int rc = backupStep(b, 0, m_config.lockWaitMs);
-        if (rc != SQLITE_OK)
+        // The file is known writable here: read-only means a header that
+        // says so (versions SQLite does not know), as for every other user.
+        unreadableHeader = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_READONLY;
+        if (rc != SQLITE_OK && !unreadableHeader)
             s = sqliteFailure(rc);
     }
     if (s) {
         meter.watch(live);
-        s = keys::copyTables(live, scratch, m_fileName);
+        const salvage::Outcome copied = salvage::copyReadable(live, scratch, m_fileName);
+        s = copied.status;
+        m_salvage = copied;
     }
-    if (s)
-        s = openers::copyRows(live, scratch);
+    // Other processes' rows as far as they can be read: a file this
+    // damaged may have lost them.
+    if (s) {
+        const Status rows = openers::copyRows(live, scratch);
+        if (!rows && !keys::isDamage(rows))
+            s = rows;
+    }
+    meter.unwatch(live);
+    live.close();
+    // SQLite cannot write a file whose first page it cannot read: the file
+    // is emptied first (everything readable is in the scratch copy now).
+    if (s && unreadableHeader) {
+        sqlite3_backup_finish(b);
+        b = nullptr;
+        sqlite3_db_config(m_db.handle(), SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
+        s = m_db.exec("VACUUM");
+        // A header SQLite refuses even for that (versions it does not know):
+        // its fixed fields are written back, then the file is emptied.
+        if (!s && salvage::mendHeader(m_db))
+            s = m_db.exec("VACUUM");
+        sqlite3_db_config(m_db.handle(), SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
+        if (s)
+            s = m_db.exec("PRAGMA journal_mode=WAL");
+        if (s)
+            b = sqlite3_backup_init(m_db.handle(), "main", scratch.handle(), "main");
+        if (s && !b)
+            s = m_db.lastError();
+    }
     if (s) {
         const int rc = backupRest(b, m_config.lockWaitMs, meter);
         if (rc != SQLITE_DONE)
@@ -505,8 +643,8 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
         if (s && end != SQLITE_OK)
             s = sqliteFailure(end);
     }
-    meter.unwatch(live);
-    live.close();
+    if (!s)
+        m_salvage.reset();
     scratch.close();
     removeDatabase(scratchPath);
     return s;
@@ -522,6 +660,8 @@ qint64 DataFile::dataVersion() {
 bool DataFile::ensureTable(const TableDef& table) {
     const QString name = text(table.tableName);
     StoredSize stored = storedRecordSize(m_db, name);
+    if (keys::isDamage(stored.status) && salvageAfterDamage())
+        stored = storedRecordSize(m_db, name);
     if (stored.status && stored.size == 0 && !m_readOnly) {
         if (Status s = createTable(table); !s) {
             report(msg::FileCreationError, table, s);

@@ -4,18 +4,31 @@
 // that context. Opening it creates the file when missing, falls back to
 // read-only when writing is refused, refuses files that are not ours, and the
 // first time the process opens the file, checks its keys and rebuilds them
-// when they are damaged.
+// when they are damaged. A file damaged beyond its keys (at open, on a read,
+// or found by a check on demand) is kept as it was and rebuilt from every
+// record that can still be read (Salvage.h).
 
 #include "Layout.h"
 #include "Reporter.h"
+#include "Salvage.h"
 #include "Sqlite.h"
 #include "Status.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace kelvora::storage {
 
 class WorkMeter;
+
+// What a check on demand found in a file, and what it did.
+enum class CheckOutcome : quint8 {
+    Sound,       // nothing to do
+    KeysRebuilt, // the keys were damaged, every record was there
+    Rebuilt,     // records or tables were damaged: rebuilt from what could be read
+    Failed,      // could not be checked or repaired (the user has been told why)
+};
 
 struct StorageConfig {
     // Folder of the data files; empty means the working directory.
@@ -59,6 +72,13 @@ public:
     // -1 while the file is closed.
     qint64 dataVersion();
 
+    // A read that reports damage: the file is kept as it was and rebuilt
+    // from every record that can be read, once per file in a run, and the
+    // user is told. False when that could not be done (or was done already).
+    bool salvageAfterDamage();
+    // The whole check of an open file, and its repair when it finds damage.
+    CheckOutcome checkAndRepair(const TableDef& forTable);
+
     int users = 0; // tables of this context that have the file open
 
 private:
@@ -68,8 +88,10 @@ private:
     Status createTable(const TableDef& table);
     bool checkKeysOnce(const TableDef& forTable);
     Status repairKeys(WorkMeter& meter);
-    Status keepDamagedCopy(WorkMeter& meter);
+    Status keepDamagedCopy();
     Status rebuildByCopy(WorkMeter& meter);
+    bool salvageAtOpen();
+    void reportSalvage();
     void report(int number, const TableDef& table, const Status& why);
 
     std::string_view m_fileName;
@@ -78,6 +100,7 @@ private:
     Connection m_db;
     bool m_readOnly = false;
     bool m_entered = false; // counted in the file's openers (OpenRegister)
+    std::optional<salvage::Outcome> m_salvage; // a rebuild to tell the user of
 };
 
 // Creates an empty file readable and writable by its owner only (medical

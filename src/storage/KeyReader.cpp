@@ -202,6 +202,9 @@ void KeyReader::remember(qint64 position, std::size_t row) {
 // range, so every query is a seek.
 bool KeyReader::fill(bool backward) {
     unpackAnchor(); // before the page it lies in goes
+    const bool wasFromValid = m_pageFromValid;
+    const QVariantList wasFrom = m_pageFrom;
+    const qint64 wasFromPosition = m_pageFromPosition;
     if (m_mode == Mode::After) {
         // A key whose entries are out of order (a damaged page): reading
         // ends here rather than going round for ever.
@@ -275,6 +278,24 @@ bool KeyReader::fill(bool backward) {
                 return false;
         }
     }
+    // A sound key never lists a record twice; a damaged key page can,
+    // without a word from SQLite. The file is rebuilt and the page read
+    // again; when that cannot be done the reading ends, and says why.
+    std::vector<qint64> sorted = m_positions;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        const Status twice =
+            Status::failure(SQLITE_CORRUPT, QStringLiteral("a key lists a record twice (%1)").arg(SQLITE_CORRUPT));
+        if (!m_table.reportRead(twice)) {
+            m_failed = true;
+            m_positions.clear();
+            return false;
+        }
+        m_pageFromValid = wasFromValid;
+        m_pageFrom = wasFrom;
+        m_pageFromPosition = wasFromPosition;
+        return fill(backward);
+    }
     m_pageSize = std::min(MaxPage, m_pageSize * 4);
     return !m_positions.empty();
 }
@@ -333,39 +354,56 @@ bool KeyReader::runStage(bool backward, const Stage& stage, int limit) {
             return false;
         }
     }
-    st.reset();
-    int index = 1;
-    if (m_filterKey >= 0)
-        bindValue(st, index++, m_filterValue);
-    if (!whole) {
-        for (int c = 0; c < stage.level; ++c)
-            bindValue(st, index++, m_anchor[c]);
-        if (stage.level < m_components)
-            bindValue(st, index++, m_anchor[stage.level]);
-        else
-            st.bind(index++, m_anchorPosition);
-    }
-    st.bind(index, qint64(limit));
+    auto bindAll = [&] {
+        st.reset();
+        int index = 1;
+        if (m_filterKey >= 0)
+            bindValue(st, index++, m_filterValue);
+        if (!whole) {
+            for (int c = 0; c < stage.level; ++c)
+                bindValue(st, index++, m_anchor[c]);
+            if (stage.level < m_components)
+                bindValue(st, index++, m_anchor[stage.level]);
+            else
+                st.bind(index++, m_anchorPosition);
+        }
+        st.bind(index, qint64(limit));
+    };
+    bindAll();
 
     const TableDef& t = m_table.def();
     const int size = t.recordSize;
+    const std::size_t rowsBefore = m_positions.size();
+    const qsizetype bytesBefore = m_recs.size();
     int rc;
-    while ((rc = st.step()) == SQLITE_ROW) {
-        m_positions.push_back(st.int64(0));
-        int n = 0;
-        const char* bytes = st.blob(1, &n);
-        // As stored: a record of the wrong length is the buffer's to pad or cut.
-        if (bytes && n > 0)
-            m_recs.append(bytes, std::min(n, size));
-        m_recEnds.push_back(m_recs.size());
-        if (t.hasMemo())
-            m_memos.push_back(st.text(2));
-    }
-    if (rc != SQLITE_DONE) {
-        m_failed = true;
-        m_table.reportRead(m_table.file()->db().lastError());
+    for (int attempt = 0;; ++attempt) {
+        while ((rc = st.step()) == SQLITE_ROW) {
+            m_positions.push_back(st.int64(0));
+            int n = 0;
+            const char* bytes = st.blob(1, &n);
+            // As stored: a record of the wrong length is the buffer's to pad or cut.
+            if (bytes && n > 0)
+                m_recs.append(bytes, std::min(n, size));
+            m_recEnds.push_back(m_recs.size());
+            if (t.hasMemo())
+                m_memos.push_back(st.text(2));
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        const Status why = m_table.file()->db().lastError();
         st.reset();
-        return false;
+        // A damaged file is rebuilt once (the user is told), then the
+        // stage is read again from where it began.
+        if (attempt > 0 || !m_table.reportRead(why)) {
+            m_failed = true;
+            return false;
+        }
+        m_positions.resize(rowsBefore);
+        m_recEnds.resize(rowsBefore);
+        m_recs.truncate(bytesBefore);
+        if (t.hasMemo())
+            m_memos.resize(rowsBefore);
+        bindAll();
     }
     st.reset();
     return true;

@@ -35,6 +35,10 @@ inline constexpr int RecordDeleteError = 36;
 inline constexpr int RecordUpdateError = 37;
 inline constexpr int CannotUpdate = 41;
 inline constexpr int ViewOpenError = 43;
+// A damaged data file rebuilt from the records that could still be read.
+inline constexpr int DataFileRebuilt = 44;
+// What "Check and Repair Data Files..." found and did.
+inline constexpr int CheckAndRepairDone = 45;
 } // namespace msg
 
 struct MessageValues {

@@ -2,6 +2,7 @@
 
 #include "FieldChecks.h"
 #include "KeyReader.h"
+#include "KeyRepair.h"
 #include "Schema.h"
 #include "TableSet.h"
 
@@ -80,12 +81,15 @@ void TableManager::loadRow(qint64 position, const char* bytes, int size, const Q
     m_asRead.load(bytes, size, memo);
 }
 
-void TableManager::reportRead(const Status& why) {
+bool TableManager::reportRead(const Status& why) {
+    if (keys::isDamage(why) && m_file && m_file->salvageAfterDamage())
+        return true;
     MessageValues v;
     v.file = text(m_def.label);
     v.errorText = why.text();
     v.errorCode = why.code();
     m_reporter.report(msg::RecordRetrievalError, v);
+    return false;
 }
 
 bool TableManager::fetch(Key key) {
@@ -121,20 +125,25 @@ Statement& TableManager::byPosition() {
 bool TableManager::fetchPosition(qint64 position) {
     if (!m_file)
         return false;
-    Statement& st = byPosition();
-    st.bind(1, position);
-    const int rc = st.step();
-    if (rc == SQLITE_ROW) {
-        int size = 0;
-        const char* bytes = st.blob(0, &size);
-        loadRow(position, bytes, size, m_def.hasMemo() ? st.text(1) : QString());
+    for (int attempt = 0;; ++attempt) {
+        Statement& st = byPosition();
+        st.bind(1, position);
+        const int rc = st.step();
+        if (rc == SQLITE_ROW) {
+            int size = 0;
+            const char* bytes = st.blob(0, &size);
+            loadRow(position, bytes, size, m_def.hasMemo() ? st.text(1) : QString());
+            st.reset();
+            return true;
+        }
+        const Status why = rc == SQLITE_DONE ? Status() : m_file->db().lastError();
         st.reset();
-        return true;
+        if (why)
+            return false; // no such record
+        // A damaged file is rebuilt once, then read again.
+        if (attempt > 0 || !reportRead(why))
+            return false;
     }
-    if (rc != SQLITE_DONE)
-        reportRead(m_file->db().lastError());
-    st.reset();
-    return false;
 }
 
 qint64 TableManager::count() {
@@ -167,6 +176,10 @@ bool TableManager::validateField(int field, bool show) {
 }
 
 void TableManager::reportWrite(int number, const Status& why) {
+    // A write that meets damage: the file is rebuilt (once, the user is
+    // told), and the write, refused as before, can be tried again.
+    if (keys::isDamage(why) && m_file)
+        m_file->salvageAfterDamage();
     MessageValues v;
     v.file = text(m_def.label);
     v.errorText = why.text();

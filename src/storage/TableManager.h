@@ -84,7 +84,9 @@ public:
     Prepared& statement(quint32 cacheKey);
     // Loads the buffer and remembers the row as read.
     void loadRow(qint64 position, const char* bytes, int size, const QString& memo);
-    void reportRead(const Status& why);
+    // True when the failure was damage that a rebuild of the file got
+    // past: the read can be tried again, and the user has been told.
+    bool reportRead(const Status& why);
 
 private:
     void reportWrite(int number, const Status& why);

@@ -1,5 +1,9 @@
 #include "TableSet.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace kelvora::storage {
 
 TableSet::TableSet(Reporter& reporter, StorageConfig config)
@@ -31,6 +35,21 @@ DataFile* TableSet::acquireFile(const TableDef& table) {
         return nullptr;
     ++file->users;
     return file.get();
+}
+
+std::vector<TableSet::FileCheck> TableSet::checkAndRepairFiles() {
+    std::vector<FileCheck> out;
+    for (const TableDef& t : allTables()) {
+        const QString path = DataFile::pathFor(t.fileName, m_config);
+        const QString name = QFileInfo(path).fileName();
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const FileCheck& c) { return c.fileName == name; });
+        if (seen || !QFileInfo::exists(path))
+            continue;
+        DataFile* file = acquireFile(t);
+        out.push_back({.fileName = name, .outcome = file ? file->checkAndRepair(t) : CheckOutcome::Failed});
+        releaseFile(file);
+    }
+    return out;
 }
 
 void TableSet::releaseFile(DataFile* file) {

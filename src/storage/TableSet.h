@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kelvora::storage {
 
@@ -34,6 +35,14 @@ public:
     // rolled back and every file is closed as a clean close would, so the
     // next start does not take it for a crash. Nothing is usable afterwards.
     void closeFilesForEnd();
+
+    // Checks every data file there is (the whole check), repairing what it
+    // finds damaged: what each file held.
+    struct FileCheck {
+        QString fileName; // "support.db"
+        CheckOutcome outcome;
+    };
+    std::vector<FileCheck> checkAndRepairFiles();
 
 private:
     static std::size_t index(TableId t) { return static_cast<std::size_t>(t); }

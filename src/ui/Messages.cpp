@@ -60,6 +60,10 @@ constexpr MessageDef Table[] = {
      u"This form cannot be used to update a record"},
     {msg::ViewOpenError, MessageLevel::Notice, u"View Open Error",
      u"Error: (%ErrorText) attempting to open the current VIEW. Filter and Range Limits ignored."},
+    {msg::DataFileRebuilt, MessageLevel::Notice, u"Damaged File Rebuilt",
+     u"%File was damaged. It has been rebuilt from every record that could still be read; the program goes on with them.|%Message"},
+    {msg::CheckAndRepairDone, MessageLevel::Notice, u"Check and Repair Data Files",
+     u"%Message"},
 };
 // clang-format on
 

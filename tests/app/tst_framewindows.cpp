@@ -4,6 +4,7 @@
 #include "FakeDesktopSetting.h"
 #include "MemorySettingsStore.h"
 #include "RecordingHelp.h"
+#include "RecordingReporter.h"
 #include "RecordingShell.h"
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
@@ -13,6 +14,9 @@
 #include "people/HealthProfile.h"
 #include "people/People.h"
 #include "reference/Reference.h"
+#include "storage/Fields.h"
+#include "storage/TableSet.h"
+#include "ui/LongWorkProgress.h"
 #include "ui/form/FormWindow.h"
 #include "ui/list/BrowseList.h"
 #include "ui/list/ListControl.h"
@@ -22,6 +26,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,6 +41,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+#include <sqlite3.h>
+#include <utility>
 
 using namespace kelvora;
 
@@ -72,6 +82,57 @@ void typeEAcute(QWidget* w) {
                         Qt::NoModifier);
 }
 
+// A support.db of readings, damaged as a test asks: "keys" makes key
+// columns disagree with their records, "page" zeroes a page of records.
+void readingsFile(const QString& dir, const QString& harm) {
+    {
+        test::RecordingReporter reporter;
+        storage::TableSet set(reporter, storage::StorageConfig{dir, 10000});
+        storage::TableManager& tm = set.table(storage::TableId::Bloodpre);
+        QVERIFY(tm.open());
+        storage::Record& r = set.buffer(storage::TableId::Bloodpre);
+        storage::WriteBatch batch(tm);
+        for (int i = 0; i < 500; ++i) {
+            tm.prime();
+            r.setDate(storage::BLO::DATE, 70000 + i);
+            r.setText(storage::BLO::COMMENT, QStringLiteral("reading %1").arg(i));
+            QCOMPARE(tm.insert(), storage::WriteResult::Done);
+        }
+        QVERIFY(batch.commit());
+    }
+    const QByteArray file = QFile::encodeName(dir + QStringLiteral("/support.db"));
+    sqlite3* db = nullptr;
+    sqlite3_open(file.constData(), &db);
+    if (harm == QStringLiteral("keys"))
+        sqlite3_exec(db, "UPDATE Bloodpre SET k1_0 = k1_0 + 1 WHERE pos % 7 = 0", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'Bloodpre' AND pagetype = 'leaf' LIMIT 1 OFFSET 3",
+                       -1, &st, nullptr);
+    const qint64 page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (harm == QStringLiteral("page")) {
+        QVERIFY(page > 1);
+        QFile f(dir + QStringLiteral("/support.db"));
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096));
+        f.write(QByteArray(4096, '\0'));
+    }
+}
+
+// The texts of the long-work windows shown while it lives.
+class LongWorkWatcher final : public QObject {
+public:
+    LongWorkWatcher() { qApp->installEventFilter(this); }
+    ~LongWorkWatcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("longWorkWindow"))
+            if (auto* label = watched->findChild<QLabel*>(QStringLiteral("messageLabel")))
+                shown << label->text();
+        return false;
+    }
+    QStringList shown;
+};
+
 QString note(app::MainFrame& frame) {
     auto* label = frame.statusBar()->findChild<QLabel*>(QStringLiteral("statusNoteLabel"));
     return label ? label->text() : QString();
@@ -86,9 +147,13 @@ class FrameWindowsTest : public QObject {
 
     // Runs the program; `inside` drives the frame, which is closed after it
     // (any form still open is let go without its changes).
-    // `openingSize` keeps the frame as it opens instead of a roomy one.
-    void run(const std::function<void(app::MainFrame&)>& inside, bool openingSize = false) {
+    // `openingSize` keeps the frame as it opens instead of a roomy one;
+    // `before` gets the data folder before the program starts.
+    void run(const std::function<void(app::MainFrame&)>& inside, bool openingSize = false,
+             const std::function<void(const QString&)>& before = {}) {
         test::TempWorkDir dir;
+        if (before)
+            before(dir.path());
         app::StartupParts parts;
         m_presenter = std::make_shared<test::ScriptedPresenter>();
         parts.presenter = m_presenter;
@@ -144,6 +209,54 @@ class FrameWindowsTest : public QObject {
     }
 
 private slots:
+    // File > Check and Repair Data Files... (the menu opened with the mouse,
+    // the entry chosen by its letter)
+    // checks every data file, repairs what it finds, and says what it did.
+    void checkAndRepairFromTheFileMenu_data() {
+        QTest::addColumn<QString>("harm");
+        QTest::addColumn<QList<int>>("messages");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("windows");
+        const QStringList checks{QStringLiteral("Checking support.db"), QStringLiteral("Checking PRESCRIP.db")};
+        const QStringList repair{QStringLiteral("Checking support.db"), QStringLiteral("Repairing support.db"),
+                                 QStringLiteral("Checking PRESCRIP.db")};
+        QTest::newRow("sound files") << QString() << QList<int>{45} << QStringLiteral("No problems found") << checks;
+        QTest::newRow("keys that disagree with their records")
+            << QStringLiteral("keys") << QList<int>{45}
+            << QStringLiteral("support.db: damaged keys were rebuilt; every record is there.") << repair;
+        QTest::newRow("a page of records zeroed")
+            << QStringLiteral("page") << QList<int>{44, 45}
+            << QStringLiteral("support.db: damaged; rebuilt from every record that could still be read.") << repair;
+    }
+    void checkAndRepairFromTheFileMenu() {
+        QFETCH(QString, harm);
+        QFETCH(QList<int>, messages);
+        QFETCH(QString, said);
+        QFETCH(QStringList, windows);
+        run(
+            [&](app::MainFrame& frame) {
+                // Every long work shown at once, however short.
+                const int showAfter = std::exchange(ui::LongWorkProgress::showAfterMs, 0);
+                LongWorkWatcher watcher;
+                QMenuBar* bar = frame.menuBar();
+                QAction* fileMenu = bar->actions().value(0);
+                QCOMPARE(fileMenu->text(), QStringLiteral("&File"));
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu).center());
+                QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+                QTRY_COMPARE(m_presenter->numbers(), messages);
+                QCOMPARE(m_presenter->last().title, QStringLiteral("Check and Repair Data Files"));
+                QCOMPARE(m_presenter->last().text, said);
+                ui::LongWorkProgress::showAfterMs = showAfter;
+                QCOMPARE(watcher.shown, windows);
+                // Repaired for good: the next check finds nothing.
+                m_presenter->clear();
+                frame.action(QStringLiteral("&File"), QStringLiteral("&Check and Repair Data Files..."))->trigger();
+                QCOMPARE(m_presenter->last().text, QStringLiteral("No problems found"));
+            },
+            false, [&](const QString& dir) { readingsFile(dir, harm); });
+    }
+
     // No at "Are you sure you want to cancel?" keeps every window as it
     // was, a list without a form included, and the question comes once.
     void exitWithAChangedFormAsksOnceAndNoKeepsEveryWindow() {

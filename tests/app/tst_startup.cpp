@@ -164,8 +164,9 @@ private slots:
                                                      QStringLiteral("&Window"), QStringLiteral("&Help"),
                                                      QStringLiteral("&Useful Links")}));
             QCOMPARE(entries(frame, QStringLiteral("&File")),
-                     (QStringList{QStringLiteral("&Print Setup ...|Setup printer"), QStringLiteral("-"),
-                                  QStringLiteral("E&xit|Exit this application")}));
+                     (QStringList{QStringLiteral("&Print Setup ...|Setup printer"),
+                                  QStringLiteral("&Check and Repair Data Files...|Check every data file and repair what is damaged"),
+                                  QStringLiteral("-"), QStringLiteral("E&xit|Exit this application")}));
             QCOMPARE(entries(frame, QStringLiteral("&Edit")),
                      (QStringList{QStringLiteral("Cu&t|Cut Selection To Clipboard"),
                                   QStringLiteral("&Copy|Copy Selection To Clipboard"),

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -114,6 +115,75 @@ QStringList expectedPersons(int count) {
     return out;
 }
 
+
+// Readings enough to fill many pages of their table, each told apart by its
+// comment.
+constexpr int SalvageReadings = 900;
+
+void fillReadings(TableSet& set, int count) {
+    TableManager& tm = set.table(TableId::Bloodpre);
+    Record& r = set.buffer(TableId::Bloodpre);
+    WriteBatch batch(tm);
+    for (int i = 0; i < count; ++i) {
+        tm.prime();
+        r.setDate(BLO::DATE, 70000 + i);
+        r.setTime(BLO::TIME, 1 + i);
+        r.setNumber(BLO::SYSTOLIC, 100 + i % 50);
+        r.setText(BLO::COMMENT, QStringLiteral("reading %1").arg(i));
+        r.setText(BLO::PERSONNAME, personName(i % 40));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+    }
+    QVERIFY(batch.commit());
+}
+
+QStringList expectedReadings(int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("reading %1").arg(i);
+    return out;
+}
+
+// Every reading's comment, read through the date key, in key order.
+QStringList readings(TableSet& set) {
+    KeyReader r(set.table(TableId::Bloodpre), BLO::ByDate);
+    r.setToStart();
+    QStringList out;
+    while (r.next())
+        out << set.buffer(TableId::Bloodpre).text(BLO::COMMENT);
+    return out;
+}
+
+enum class Harm { FlipLeaf, ZeroLeaf, ZeroRoot, FlipIndexLeaf, KeyListsARecordTwice, Header, HeaderVersions, HeaderWriteVersion, Cut };
+
+// The page of the table's tree to harm: its root, or a leaf in the middle.
+qint64 pageOf(const QString& file, const QByteArray& tree, bool root) {
+    RawDb db(file);
+    const QByteArray sql = root ? QByteArray("SELECT rootpage FROM sqlite_master WHERE name = '" + tree + "'")
+                                : QByteArray("SELECT pageno FROM dbstat WHERE name = '" + tree +
+                                             "' AND pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat WHERE name = '" + tree +
+                                             "' AND pagetype = 'leaf')");
+    return db.column(sql).value(0).toLongLong();
+}
+
+int cellsOn(const QString& file, qint64 page) {
+    return RawDb(file).column("SELECT ncell FROM dbstat WHERE pageno = " + QByteArray::number(page)).value(0).toInt();
+}
+
+// The readings whose page lies whole within the first `bytes` of the file.
+int readingsWithin(const QString& file, qint64 bytes) {
+    return RawDb(file)
+        .column("SELECT total(ncell) FROM dbstat WHERE name = 'Bloodpre' AND pagetype = 'leaf' AND pageno * 4096 <= " +
+                QByteArray::number(bytes))
+        .value(0)
+        .toDouble();
+}
+
+void overwrite(const QString& file, qint64 at, const QByteArray& bytes) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
 } // namespace
 
 class ReliabilityTest : public QObject {
@@ -382,12 +452,195 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(second + QStringLiteral("/support.db")).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
-        // The damaged file is kept beside it as it was, page for page (the
-        // first page's header counters aside).
+        // The damaged file is kept beside it exactly as it was, its header's
+        // counters included.
         const QByteArray kept = contents(second + QStringLiteral("/support.db.damaged"));
         QCOMPARE(kept.size(), original.size());
-        QVERIFY(kept.mid(4096) == original.mid(4096));
+        QVERIFY(kept == original);
         QVERIFY(!QFile::exists(second + QStringLiteral("/support.db.rebuild")));
+    }
+
+    // A damaged data file: the program keeps the original as it was, byte
+    // for byte, rebuilds the file from every record that can be read (the
+    // records on the harmed pages at most are lost), says so, and goes on.
+    void aDamagedFileIsSalvaged_data() {
+        QTest::addColumn<int>("harm");
+        QTest::addColumn<double>("cutAt"); // share of the file left, for a cut
+        QTest::addColumn<bool>("crashed"); // a process died with the file open
+        QTest::newRow("bytes flipped in a record page, after a crash") << int(Harm::FlipLeaf) << 0.0 << true;
+        QTest::newRow("a record page zeroed, after a crash") << int(Harm::ZeroLeaf) << 0.0 << true;
+        QTest::newRow("the table's root page zeroed, after a crash") << int(Harm::ZeroRoot) << 0.0 << true;
+        QTest::newRow("bytes flipped in a key page, after a crash") << int(Harm::FlipIndexLeaf) << 0.0 << true;
+        QTest::newRow("bytes flipped in a record page, closed cleanly") << int(Harm::FlipLeaf) << 0.0 << false;
+        QTest::newRow("a record page zeroed, closed cleanly") << int(Harm::ZeroLeaf) << 0.0 << false;
+        QTest::newRow("the table's root page zeroed, closed cleanly") << int(Harm::ZeroRoot) << 0.0 << false;
+        QTest::newRow("bytes flipped in a key page, closed cleanly") << int(Harm::FlipIndexLeaf) << 0.0 << false;
+        QTest::newRow("a key page listing a record twice, closed cleanly") << int(Harm::KeyListsARecordTwice) << 0.0 << false;
+        QTest::newRow("a damaged header") << int(Harm::Header) << 0.0 << false;
+        QTest::newRow("a damaged header, after a crash") << int(Harm::Header) << 0.0 << true;
+        QTest::newRow("file format versions SQLite does not know") << int(Harm::HeaderVersions) << 0.0 << false;
+        QTest::newRow("a write version SQLite does not know") << int(Harm::HeaderWriteVersion) << 0.0 << false;
+        QTest::newRow("cut to 95%") << int(Harm::Cut) << 0.95 << false;
+        QTest::newRow("cut to 70%") << int(Harm::Cut) << 0.70 << false;
+        QTest::newRow("cut to 40%") << int(Harm::Cut) << 0.40 << false;
+        QTest::newRow("cut to 70%, after a crash") << int(Harm::Cut) << 0.70 << true;
+    }
+    void aDamagedFileIsSalvaged() {
+        QFETCH(int, harm);
+        QFETCH(double, cutAt);
+        QFETCH(bool, crashed);
+        TempWorkDir dir;
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter, StorageConfig{dir.path(), 10000});
+            QVERIFY(set.table(TableId::Bloodpre).open());
+            QVERIFY(set.table(TableId::PersonsName).open());
+            fillPersons(set, 0, 40);
+            fillReadings(set, SalvageReadings);
+        }
+        if (crashed)
+            leftOpenByAProcessThatDied(file);
+        QCOMPARE(RawDb(file).exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+        // How many readings come back: all but those on the harmed page.
+        int kept = SalvageReadings;
+        switch (Harm(harm)) {
+        case Harm::FlipLeaf: {
+            const qint64 page = pageOf(file, "Bloodpre", false);
+            kept -= cellsOn(file, page);
+            QByteArray bytes = contents(file).mid(int((page - 1) * 4096), 64);
+            for (char& c : bytes)
+                c = char(~c);
+            overwrite(file, (page - 1) * 4096, bytes);
+            break;
+        }
+        case Harm::ZeroLeaf: {
+            const qint64 page = pageOf(file, "Bloodpre", false);
+            kept -= cellsOn(file, page);
+            overwrite(file, (page - 1) * 4096, QByteArray(4096, '\0'));
+            break;
+        }
+        case Harm::ZeroRoot:
+            overwrite(file, (pageOf(file, "Bloodpre", true) - 1) * 4096, QByteArray(4096, '\0'));
+            break;
+        case Harm::FlipIndexLeaf: {
+            const QByteArray index = schema::indexName(table(TableId::Bloodpre), 1);
+            const qint64 page = pageOf(file, index.mid(1, index.size() - 2), false);
+            overwrite(file, (page - 1) * 4096 + 8, QByteArray(32, char(0xff)));
+            break;
+        }
+        case Harm::KeyListsARecordTwice: {
+            // The second entry of a page of the date key points at the first
+            // one's cell: SQLite reads it without complaint.
+            const QByteArray index = schema::indexName(table(TableId::Bloodpre), 1);
+            const qint64 page = pageOf(file, index.mid(1, index.size() - 2), false);
+            overwrite(file, (page - 1) * 4096 + 10, contents(file).mid(int((page - 1) * 4096 + 8), 2));
+            break;
+        }
+        case Harm::Header:
+            overwrite(file, 0, QByteArray("SQLite formaX 3"));
+            break;
+        case Harm::HeaderVersions:
+            overwrite(file, 18, QByteArray("\x64\xa8"));
+            break;
+        case Harm::HeaderWriteVersion:
+            overwrite(file, 18, QByteArray("\x33"));
+            break;
+        case Harm::Cut: {
+            const qint64 size = qint64(double(QFileInfo(file).size()) * cutAt) / 4096 * 4096 + 1000;
+            kept = readingsWithin(file, size);
+            QVERIFY(QFile::resize(file, size));
+            break;
+        }
+        }
+        const QByteArray original = contents(file);
+
+        RecordingReporter reporter;
+        {
+            TableSet set(reporter, StorageConfig{dir.path(), 10000});
+            QVERIFY(set.table(TableId::Bloodpre).open());
+            QVERIFY(set.table(TableId::PersonsName).open());
+            const QStringList read = readings(set);
+            // Nothing read twice, nothing made up, nothing lost beyond the
+            // harmed pages.
+            QCOMPARE(QSet<QString>(read.begin(), read.end()).size(), read.size());
+            const QStringList all = expectedReadings(SalvageReadings);
+            for (const QString& r : read)
+                QVERIFY2(all.contains(r), qPrintable(r));
+            QCOMPARE(read.size(), kept);
+            if (Harm(harm) != Harm::Cut)
+                QCOMPARE(persons(set).size(), 40);
+            QVERIFY(!reporter.numbers().contains(msg::RecordRetrievalError));
+            QVERIFY(!reporter.numbers().contains(msg::FileAccessError));
+            QVERIFY(!reporter.numbers().contains(msg::KeyNotBuilt));
+            QVERIFY2(reporter.numbers().contains(msg::DataFileRebuilt) || reporter.numbers().contains(msg::InvalidKey),
+                     qPrintable(QString::number(reporter.numbers().size())));
+            const auto told = std::find_if(reporter.entries.begin(), reporter.entries.end(),
+                                           [](const RecordingReporter::Entry& e) { return e.number == msg::DataFileRebuilt; });
+            if (told != reporter.entries.end()) {
+                QCOMPARE(told->values.file, QStringLiteral("support.db"));
+                if (!read.isEmpty())
+                    QVERIFY2(told->values.message.contains(QStringLiteral("Bloodpre: %1 records recovered").arg(read.size())),
+                             qPrintable(told->values.message));
+                QVERIFY(told->values.message.contains(file + QStringLiteral(".damaged")));
+            }
+        }
+        // The original is kept exactly as it was; the file itself is sound
+        // and opens without a word the next time.
+        QCOMPARE(contents(file + QStringLiteral(".damaged")).size(), original.size());
+        QVERIFY(contents(file + QStringLiteral(".damaged")) == original);
+        QCOMPARE(RawDb(file).column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file + QStringLiteral(".damaged")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        RecordingReporter again;
+        TableSet set(again, StorageConfig{dir.path(), 10000});
+        QVERIFY(set.table(TableId::Bloodpre).open());
+        QCOMPARE(readings(set).size(), kept);
+        // And it takes new records.
+        set.table(TableId::Bloodpre).prime();
+        set.buffer(TableId::Bloodpre).setDate(BLO::DATE, 90000);
+        QCOMPARE(set.table(TableId::Bloodpre).insert(), WriteResult::Done);
+        QCOMPARE(again.numbers(), QList<int>{});
+    }
+
+    // A write that meets a damaged page of a cleanly closed file: the file is
+    // rebuilt and the refused write goes through when tried again.
+    void aWriteThatMeetsDamageRebuildsTheFile() {
+        TempWorkDir dir;
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        {
+            RecordingReporter reporter;
+            TableSet set(reporter, StorageConfig{dir.path(), 10000});
+            QVERIFY(set.table(TableId::Bloodpre).open());
+            fillReadings(set, SalvageReadings);
+        }
+        QCOMPARE(RawDb(file).exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+        // The last page of readings, where a new one goes.
+        const qint64 page = RawDb(file)
+                                .column("SELECT pageno FROM dbstat WHERE name = 'Bloodpre' AND pagetype = 'leaf' "
+                                        "ORDER BY path DESC LIMIT 1")
+                                .value(0)
+                                .toLongLong();
+        QVERIFY(page > 1);
+        const int lost = cellsOn(file, page);
+        overwrite(file, (page - 1) * 4096, QByteArray(4096, '\0'));
+        const QByteArray original = contents(file);
+
+        RecordingReporter reporter;
+        TableSet set(reporter, StorageConfig{dir.path(), 10000});
+        TableManager& tm = set.table(TableId::Bloodpre);
+        QVERIFY(tm.open());
+        tm.prime();
+        set.buffer(TableId::Bloodpre).setDate(BLO::DATE, 90000);
+        set.buffer(TableId::Bloodpre).setText(BLO::COMMENT, QStringLiteral("new"));
+        QCOMPARE(tm.insert(), WriteResult::Failed);
+        QCOMPARE(reporter.numbers(), (QList<int>{msg::DataFileRebuilt, msg::RecordInsertError}));
+        QCOMPARE(set.buffer(TableId::Bloodpre).text(BLO::COMMENT), QStringLiteral("new"));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+        QCOMPARE(readings(set).size(), SalvageReadings - lost + 1);
+        QVERIFY(contents(file + QStringLiteral(".damaged")) == original);
+        QCOMPARE(reporter.numbers().size(), 2);
     }
 
     // Creating a missing table waits for another holder of the write lock,

@@ -73,6 +73,10 @@ const Expected ExpectedMessages[] = {
      u"This form cannot be used to update a record"},
     {43, MessageLevel::Notice, u"View Open Error",
      u"Error: (%ErrorText) attempting to open the current VIEW. Filter and Range Limits ignored."},
+    {44, MessageLevel::Notice, u"Damaged File Rebuilt",
+     u"%File was damaged. It has been rebuilt from every record that could still be read; the program goes on with them.|%Message"},
+    {45, MessageLevel::Notice, u"Check and Repair Data Files",
+     u"%Message"},
 };
 // clang-format on
 
