@@ -307,14 +307,16 @@ bool PersonForm::beforeWrite(ui::FormWindow& form, Record& record) {
     if (!differs || !stored)
         return true;
     // Another person whose name gives the same link shares those readings.
+    // Every person is looked at: in the language's order, names that share
+    // a link need not stand together (one differing by an accent past the
+    // link's end can sort between them), and a household is small.
     KeyReader people(context.table(TableId::PersonsName), PER::ByName);
-    people.setFromValues({linkOf(TableId::Bloodpre, m_oldName)});
+    people.setToStart();
+    const QVariant oldLink = linkOf(TableId::Bloodpre, m_oldName);
     while (people.next()) {
         const Record& other = context.buffer(TableId::PersonsName);
-        if (linkOf(TableId::Bloodpre, other.text(PER::PERSONSNAME)) !=
-            linkOf(TableId::Bloodpre, m_oldName))
-            break;
-        if (context.table(TableId::PersonsName).position() != form.read().position)
+        if (linkOf(TableId::Bloodpre, other.text(PER::PERSONSNAME)) == oldLink &&
+            context.table(TableId::PersonsName).position() != form.read().position)
             return true;
     }
     ui::ShownMessage question;

@@ -282,7 +282,8 @@ private slots:
                                   QStringLiteral("/person-%1-%2.png").arg(request).arg(i + 1));
             }
             form->resize(1400, 900);
-            form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/big-%1.png").arg(request));
+            form->grab().save(QString::fromLocal8Bit(dir) +
+                              QStringLiteral("/big-%1.png").arg(request));
         }
     }
 
@@ -432,22 +433,25 @@ private slots:
         const Field field = plan ? PLA::PLANNAME : DOC::DOCTORSNAME;
         addPerson(QStringLiteral("Ann Smith"));
         ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
-        auto* combo = control<ui::LookupCombo>(
-            form, plan ? QStringLiteral("healthPlanComboBox") : QStringLiteral("drVisitName1ComboBox"));
+        auto* combo = control<ui::LookupCombo>(form, plan ? QStringLiteral("healthPlanComboBox")
+                                                          : QStringLiteral("drVisitName1ComboBox"));
         for (int i = 0; i < form->sheet()->count(); ++i)
             if (form->sheet()->widget(i)->isAncestorOf(combo))
                 form->sheet()->setCurrentIndex(i);
         if (addedMeanwhile)
             store(table, [&](Record& r) { r.setText(field, name); });
         type(combo->lineEdit(), name);
-        const QString addForm = plan ? QStringLiteral("UpdatePlanName") : QStringLiteral("UpdateDoctors");
+        const QString addForm =
+            plan ? QStringLiteral("UpdatePlanName") : QStringLiteral("UpdateDoctors");
         if (addedMeanwhile) {
             QVERIFY(!topForm(addForm));
         } else {
             ui::FormWindow* added = topForm(addForm);
             QVERIFY(added);
             QCOMPARE(added->windowTitle(), QStringLiteral("Record Will Be Added"));
-            QCOMPARE(control(added, plan ? QStringLiteral("planNameEdit") : QStringLiteral("doctorsNameEdit"))->text(),
+            QCOMPARE(control(added, plan ? QStringLiteral("planNameEdit")
+                                         : QStringLiteral("doctorsNameEdit"))
+                         ->text(),
                      name);
             added->okButton()->click();
             QVERIFY(form->isEnabled());
@@ -465,13 +469,15 @@ private slots:
         QTest::newRow("an entry") << QStringLiteral("cityEdit") << QStringLiteral("Springfield");
         QTest::newRow("a check box") << QStringLiteral("strokeCheckBox") << QStringLiteral("on");
         QTest::newRow("an option") << QStringLiteral("MarriedRadioButton") << QStringLiteral("on");
-        QTest::newRow("the memo") << QStringLiteral("memoTextEdit") << QStringLiteral("Penicillin, twice");
+        QTest::newRow("the memo") << QStringLiteral("memoTextEdit")
+                                  << QStringLiteral("Penicillin, twice");
     }
     void theHistoryKeyRecallsIntoEveryKindOfControl() {
         QFETCH(QString, name);
         QFETCH(QString, recalled);
         const QStringList names{QStringLiteral("cityEdit"), QStringLiteral("strokeCheckBox"),
-                                QStringLiteral("MarriedRadioButton"), QStringLiteral("memoTextEdit")};
+                                QStringLiteral("MarriedRadioButton"),
+                                QStringLiteral("memoTextEdit")};
         const auto valueOf = [](QWidget* w) {
             if (auto* e = qobject_cast<QLineEdit*>(w))
                 return e->text();
@@ -485,9 +491,11 @@ private slots:
         control<QRadioButton>(form, QStringLiteral("MarriedRadioButton"))->click();
         type(control(form, QStringLiteral("cityEdit")), QStringLiteral("Springfield"));
         control<QCheckBox>(form, QStringLiteral("strokeCheckBox"))->click();
-        control<QPlainTextEdit>(form, QStringLiteral("memoTextEdit"))->setPlainText(QStringLiteral("Penicillin, twice"));
+        control<QPlainTextEdit>(form, QStringLiteral("memoTextEdit"))
+            ->setPlainText(QStringLiteral("Penicillin, twice"));
         form->okButton()->click();
-        QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME), QStringList{QStringLiteral("Ann Smith")});
+        QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME),
+                 QStringList{QStringLiteral("Ann Smith")});
 
         form = openForm(Request::Insert);
         QVERIFY(form);
@@ -502,7 +510,8 @@ private slots:
         w->setFocus();
         QTest::keyClick(w, Qt::Key_H, Qt::ControlModifier);
         for (int i = 0; i < names.size(); ++i)
-            QCOMPARE(valueOf(form->findChild<QWidget*>(names[i])), names[i] == name ? recalled : before[i]);
+            QCOMPARE(valueOf(form->findChild<QWidget*>(names[i])),
+                     names[i] == name ? recalled : before[i]);
     }
 
     // The plans button and "Doctors File" open their lists beside the form,
@@ -510,8 +519,10 @@ private slots:
     void theFormOpensThePlansAndDoctorsLists_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
-        QTest::newRow("health plans") << QStringLiteral("plansButton") << QStringLiteral("List the Plan Name");
-        QTest::newRow("doctors") << QStringLiteral("doctorsButton") << QStringLiteral("List Doctors ");
+        QTest::newRow("health plans")
+            << QStringLiteral("plansButton") << QStringLiteral("List the Plan Name");
+        QTest::newRow("doctors") << QStringLiteral("doctorsButton")
+                                 << QStringLiteral("List Doctors ");
     }
     void theFormOpensThePlansAndDoctorsLists() {
         QFETCH(QString, button);
@@ -585,9 +596,11 @@ private slots:
             topForm(bp ? QStringLiteral("UpdateBloodpre") : QStringLiteral("UpdateGlucose"));
         QVERIFY(reading);
         if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
-            reading->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/reading-%1.png").arg(table));
+            reading->grab().save(QString::fromLocal8Bit(dir) +
+                                 QStringLiteral("/reading-%1.png").arg(table));
         QCOMPARE(reading->windowTitle(), QStringLiteral("Record Will Be Added"));
-        QCOMPARE(control(reading, QStringLiteral("dateEdit"))->text(), ui::formatDate(dateNumber(Now.date())));
+        QCOMPARE(control(reading, QStringLiteral("dateEdit"))->text(),
+                 ui::formatDate(dateNumber(Now.date())));
         reading->okButton()->click();
         const Field link = bp ? BLO::PERSONNAME : GLU::PERSONNAME;
         QCOMPARE(stored(TableId(table), link), QStringList{longName.left(35)});
@@ -634,26 +647,37 @@ private slots:
     }
 
     // A renamed person's readings go along when the user says so, in the
-    // same write; they stay when someone else still has the old name.
+    // same write; they stay when someone else still has the old name (or a
+    // name whose first 35 characters, all a reading keeps, are the same).
     void renamingAPersonCarriesTheReadings_data() {
-        QTest::addColumn<bool>("otherWithOldName");
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QStringList>("others");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("Yes moves them") << false << int(Answer::Yes) << "Ann Jones";
-        QTest::newRow("No leaves them") << false << int(Answer::No) << "Ann Smith";
-        QTest::newRow("someone else has the old name") << true << -1 << "Ann Smith";
+        QTest::addColumn<bool>("moved");
+        const QString ann = QStringLiteral("Ann Smith");
+        QTest::newRow("Yes moves them") << ann << QStringList() << int(Answer::Yes) << true;
+        QTest::newRow("No leaves them") << ann << QStringList() << int(Answer::No) << false;
+        QTest::newRow("someone else has the old name") << ann << QStringList{ann} << -1 << false;
+        // 35 characters, then what the link no longer keeps. An accented
+        // twin sorts between the two that share the link.
+        const QString link = QStringLiteral("Eleonore Aubert-Lindqvist Marchetti");
+        const QString twin = QStringLiteral("\u00c9leonore Aubert-Lindqvist Marchetti");
+        QTest::newRow("a long name shares the link past an accented twin")
+            << link + QStringLiteral(" A")
+            << QStringList{twin + QStringLiteral(" B"), link + QStringLiteral(" C")} << -1 << false;
     }
     void renamingAPersonCarriesTheReadings() {
-        QFETCH(bool, otherWithOldName);
+        QFETCH(QString, oldName);
+        QFETCH(QStringList, others);
         QFETCH(int, answer);
-        QFETCH(QString, expected);
-        addPerson(QStringLiteral("Ann Smith"));
-        if (otherWithOldName)
-            addPerson(QStringLiteral("Ann Smith"));
-        addReading(TableId::Bloodpre, QStringLiteral("Ann Smith"), 1);
-        addReading(TableId::Glucose, QStringLiteral("Ann Smith"), 2);
+        QFETCH(bool, moved);
+        addPerson(oldName);
+        for (const QString& other : others)
+            addPerson(other);
+        addReading(TableId::Bloodpre, oldName, 1);
+        addReading(TableId::Glucose, oldName, 2);
         addReading(TableId::Glucose, QStringLiteral("Bob"), 3);
-        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, oldName);
         QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
         name->clear();
         type(name, QStringLiteral("Ann Jones"));
@@ -668,6 +692,7 @@ private slots:
         } else {
             QVERIFY(m_presenter->shown.isEmpty());
         }
+        const QString expected = moved ? QStringLiteral("Ann Jones") : oldName.left(35);
         QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{expected});
         QCOMPARE(stored(TableId::Glucose, GLU::PERSONNAME),
                  (QStringList{expected, QStringLiteral("Bob")}));
