@@ -360,40 +360,4 @@ Status rekey(Connection& db, std::string_view fileName, WorkMeter* meter) {
     return recordCollation(db);
 }
 
-Status copyTables(Connection& from, Connection& to, std::string_view fileName) {
-    const Tables tables = ourTables(from, fileName);
-    if (!tables.status)
-        return tables.status;
-    Status s = to.exec(schema::header().constData());
-    if (s)
-        s = to.exec("BEGIN");
-    if (s)
-        s = recordCollation(to); // every key below is computed anew
-    for (const TableDef* t : tables.list) {
-        if (s)
-            s = to.exec(schema::createTable(*t).constData());
-        for (int k = 0; s && k < int(t->keys.size()); ++k)
-            s = to.exec(schema::createIndex(*t, k).constData());
-        if (!s)
-            break;
-        Statement reg(to.handle(), QByteArray("INSERT INTO ") + schema::CatalogTable + " VALUES (?, ?, ?)");
-        Statement ins(to.handle(), schema::insertRow(*t, true));
-        if (!reg.isValid() || !ins.isValid())
-            return to.lastError();
-        reg.bind(1, text(t->tableName));
-        reg.bind(2, text(t->label));
-        reg.bind(3, qint64(t->recordSize));
-        if (s = finished(to, reg.step()); !s)
-            break;
-        s = forEachRow(from, *t, [&](qint64 position, const Record& r, const Statement&, int) {
-            ins.reset();
-            ins.bind(schema::bindRow(ins, r, 1), position);
-            return finished(to, ins.step());
-        });
-    }
-    if (s)
-        return to.exec("COMMIT");
-    return s;
-}
-
 } // namespace kelvora::storage::keys

@@ -39,9 +39,4 @@ QString collationOf(Connection& db);
 // Records that the file's text keys follow this process's collation.
 Status recordCollation(Connection& db);
 
-// Fills the empty database `to` with every table of ours in `from`: the
-// file's header, the tables and their keys, and each record (read padded
-// or cut to its size) at its position with its key columns computed anew.
-Status copyTables(Connection& from, Connection& to, std::string_view fileName);
-
 } // namespace kelvora::storage::keys

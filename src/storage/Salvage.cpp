@@ -1,5 +1,6 @@
 #include "Salvage.h"
 
+#include "KeyRepair.h"
 #include "Record.h"
 #include "Schema.h"
 
@@ -475,8 +476,10 @@ Outcome copyReadable(Connection& from, Connection& to, std::string_view fileName
     Status s = to.exec(schema::header().constData());
     if (s)
         s = to.exec("BEGIN");
+    // Every key below is computed anew in this process's order: say so, or a
+    // program of another language would not know to order them again.
     if (s)
-        s = to.exec(schema::createCatalog().constData());
+        s = keys::recordCollation(to);
     std::optional<RawRows> leaves;
     for (const TableDef* t : tables) {
         if (s)

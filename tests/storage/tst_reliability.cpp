@@ -590,6 +590,9 @@ private slots:
         QCOMPARE(contents(file + QStringLiteral(".damaged")).size(), original.size());
         QVERIFY(contents(file + QStringLiteral(".damaged")) == original);
         QCOMPARE(RawDb(file).column("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        // The rebuilt keys say which language ordered them, so that another
+        // language's program knows to order them anew.
+        QCOMPARE(RawDb(file).column("SELECT name FROM kelvora_collation"), QStringList{collation::name()});
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(file + QStringLiteral(".damaged")).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
