@@ -522,14 +522,21 @@ private slots:
 
     // A file that others may read (copied in, or left by an older release)
     // is made private when its owner opens it; a zero-length file is taken
-    // over as a new one.
+    // over as a new one. -wal and -shm files left read-only by a read-only
+    // open follow their data file once its owner makes it writable again,
+    // or the file would stay read-only to the program.
     void existingFilesAreMadePrivate_data() {
         QTest::addColumn<bool>("empty");
-        QTest::newRow("a zero-length file") << true;
-        QTest::newRow("one of ours, with its -wal and -shm") << false;
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("companionMode"); // -wal and -shm
+        QTest::newRow("a zero-length file") << true << 0644 << 0;
+        QTest::newRow("one of ours, with its -wal and -shm") << false << 0644 << 0644;
+        QTest::newRow("-wal and -shm left read-only") << false << 0600 << 0400;
     }
     void existingFilesAreMadePrivate() {
         QFETCH(bool, empty);
+        QFETCH(int, fileMode);
+        QFETCH(int, companionMode);
         TempWorkDir dir;
         const QString path = dir.filePath(QStringLiteral("support.db"));
         RecordingReporter reporter;
@@ -548,7 +555,8 @@ private slots:
         const QStringList names = empty ? QStringList{QString()}
                                         : QStringList{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
         for (const QString& suffix : names)
-            QVERIFY(::chmod(QFile::encodeName(path + suffix).constData(), 0644) == 0);
+            QVERIFY(::chmod(QFile::encodeName(path + suffix).constData(),
+                            mode_t(suffix.isEmpty() ? fileMode : companionMode)) == 0);
 
         TableSet set(reporter);
         QVERIFY(set.relation(TableId::Doctors).open());
@@ -559,34 +567,6 @@ private slots:
             QCOMPARE(st.st_mode & 0777, 0600u);
         }
         QCOMPARE(pragmaOf(path, "PRAGMA user_version"), schema::Version);
-    }
-
-    // A read-only open leaves -wal and -shm files as read-only as the data
-    // file was; once its owner makes the data file writable again, they
-    // follow it, or the file would stay read-only to the program.
-    void companionsFollowTheDataFileWhenItIsWritableAgain() {
-        TempWorkDir dir;
-        const QString path = dir.filePath(QStringLiteral("support.db"));
-        RecordingReporter reporter;
-        {
-            TableSet set(reporter);
-            QVERIFY(set.relation(TableId::PersonsName).open());
-            addPerson(set, QStringLiteral("Ann"));
-        }
-        sqlite3* holder = nullptr; // keeps the -wal and -shm files there
-        sqlite3_open(QFile::encodeName(path).constData(), &holder);
-        const auto closeHolder = qScopeGuard([&] { sqlite3_close(holder); });
-        QCOMPARE(sqlite3_exec(holder, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
-        for (const char* suffix : {"-wal", "-shm"})
-            QVERIFY(::chmod(QFile::encodeName(path + QLatin1String(suffix)).constData(), 0400) == 0);
-
-        TableSet set(reporter);
-        QVERIFY(set.relation(TableId::Doctors).open());
-        for (const char* suffix : {"-wal", "-shm"}) {
-            struct stat st {};
-            QCOMPARE(::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st), 0);
-            QCOMPARE(st.st_mode & 0777, 0600u);
-        }
     }
 
     // A data file that is a link to a file elsewhere is used, but the mode
