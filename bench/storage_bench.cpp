@@ -156,6 +156,29 @@ struct Seen {
 };
 
 // A bare reader: its own read-only connection and the ordered query.
+// What both bare loops do with each row of a blood-pressure query: decode
+// the fields our reader decodes, from the record's bytes.
+Seen decodeBloodpre(sqlite3_stmt* query) {
+    const int size = table(TableId::Bloodpre).recordSize;
+    const int date = BLO::DATE.def().offset;
+    const int time = BLO::TIME.def().offset;
+    const int systolic = BLO::SYSTOLIC.def().offset;
+    const int diastolic = BLO::DIASTOLIC.def().offset;
+    const int pulse = BLO::PULSE.def().offset;
+    const int name = BLO::PERSONNAME.def().offset;
+    const int nameWidth = BLO::PERSONNAME.def().width;
+    Seen seen;
+    sqlite3_reset(query);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(query, 0));
+        if (sqlite3_column_bytes(query, 0) < size)
+            continue; // never in our files; would make the totals differ
+        seen.add(readDate(p + date), readTime(p + time), readReal(p + systolic),
+                 readReal(p + diastolic), readReal(p + pulse), readText(p + name, nameWidth));
+    }
+    return seen;
+}
+
 struct BareReader {
     sqlite3* db = nullptr;
     sqlite3_stmt* query = nullptr;
@@ -174,26 +197,7 @@ struct BareReader {
         return sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK;
     }
 
-    Seen read() {
-        const int size = table(TableId::Bloodpre).recordSize;
-        const int date = BLO::DATE.def().offset;
-        const int time = BLO::TIME.def().offset;
-        const int systolic = BLO::SYSTOLIC.def().offset;
-        const int diastolic = BLO::DIASTOLIC.def().offset;
-        const int pulse = BLO::PULSE.def().offset;
-        const int name = BLO::PERSONNAME.def().offset;
-        const int nameWidth = BLO::PERSONNAME.def().width;
-        Seen seen;
-        sqlite3_reset(query);
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(query, 0));
-            if (sqlite3_column_bytes(query, 0) < size)
-                continue; // never in our files; would make the totals differ
-            seen.add(readDate(p + date), readTime(p + time), readReal(p + systolic),
-                     readReal(p + diastolic), readReal(p + pulse), readText(p + name, nameWidth));
-        }
-        return seen;
-    }
+    Seen read() { return decodeBloodpre(query); }
 };
 
 qint64 pragmaValue(sqlite3* db, const char* name) {
@@ -343,23 +347,7 @@ struct PersonOrderReader {
     }
 
     Seen read() {
-        const int size = table(TableId::Bloodpre).recordSize;
-        const int date = BLO::DATE.def().offset;
-        const int time = BLO::TIME.def().offset;
-        const int systolic = BLO::SYSTOLIC.def().offset;
-        const int diastolic = BLO::DIASTOLIC.def().offset;
-        const int pulse = BLO::PULSE.def().offset;
-        const int name = BLO::PERSONNAME.def().offset;
-        const int nameWidth = BLO::PERSONNAME.def().width;
-        Seen seen;
-        sqlite3_reset(query);
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(query, 0));
-            if (sqlite3_column_bytes(query, 0) < size)
-                continue;
-            seen.add(readDate(p + date), readTime(p + time), readReal(p + systolic),
-                     readReal(p + diastolic), readReal(p + pulse), readText(p + name, nameWidth));
-        }
+        Seen seen = decodeBloodpre(query);
         seen.order = 0; // the orders may differ; the rows may not
         return seen;
     }
