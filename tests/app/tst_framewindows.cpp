@@ -495,6 +495,9 @@ private slots:
                 QTRY_VERIFY(subOf(frame, window)); // a report opens when it has run
                 QMdiSubWindow* sub = subOf(frame, window);
                 QWidget* shown = sub->widget();
+                // Under a window manager the frame takes its new size a
+                // moment after asking for it.
+                QTRY_VERIFY(frame.mdiArea()->viewport()->rect().contains(sub->geometry()));
                 if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
                     frame.grab().save(
                         QString::fromLocal8Bit(dir) +
