@@ -15,6 +15,13 @@ namespace kelvora::storage::collation {
 namespace {
 
 struct Collator {
+    Collator() = default;
+    Collator(const Collator&) = delete;
+    Collator& operator=(const Collator&) = delete;
+    ~Collator() {
+        if (icu)
+            ucol_close(icu);
+    }
     QLocale locale;
     QString name;
     UCollator* icu = nullptr;
