@@ -21,36 +21,43 @@ void followHighlight(ui::ListControl* list) {
 
 QWidget* BrowsePerson(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
     using ui::ListColumn;
-    const Qt::Alignment left = Qt::AlignLeft;
     const Qt::Alignment centre = Qt::AlignHCenter;
+    // A text column: its header, width and characters, where it stands.
+    auto text = [](Field field, const QString& header, int widthDu, int maxChars, int indentDu = 0,
+                   Qt::Alignment headerAlign = Qt::AlignLeft) {
+        return ListColumn{.field = field,
+                          .header = header,
+                          .widthDu = widthDu,
+                          .maxChars = maxChars,
+                          .format = ui::ColumnFormat::Text,
+                          .align = Qt::AlignLeft,
+                          .indentDu = indentDu,
+                          .headerAlign = headerAlign};
+    };
     ui::ListDeclaration declaration{
-        QStringLiteral("BrowsePerson"),
-        QStringLiteral("List People"),
-        {358, 198},
-        QStringLiteral("list people"),
-        TableId::PersonsName,
-        QStringLiteral("Browsing the PersonsName file"),
-        {
-            ListColumn{PER::PERSONSNAME, QStringLiteral("Name"), 80, 50, ui::ColumnFormat::Text,
-                       left, 4, centre},
-            ListColumn{PER::STREETADDRESS, QStringLiteral("Street Address"), 80, 70,
-                       ui::ColumnFormat::Text, left, 2, left},
-            ListColumn{PER::CITY, QStringLiteral("City"), 80, 30, ui::ColumnFormat::Text, left, 2,
-                       left},
-            ListColumn{PER::ZIPCODE, QStringLiteral("Zip Code"), 44, 10, ui::ColumnFormat::Text,
-                       left, 2, left},
-            ListColumn{PER::PHONENUMBER, QStringLiteral("Phone Number"), 60, 14},
-            ListColumn{PER::GENDER, QStringLiteral("Gender"), 28, 1},
-            ListColumn{PER::EMAILADDRESS, QStringLiteral("Email Address"), 80, 59},
-            ListColumn{PER::PRIMARYCONTACTNAME, QStringLiteral("Primary Contact Name"), 80, 50,
-                       ui::ColumnFormat::Text, left, 4, centre},
-            ListColumn{PER::PRIMARYCONTACTRELATIONSHIP,
-                       QStringLiteral("Primary Contact Relationship"), 80, 20,
-                       ui::ColumnFormat::Text, left, 20, centre},
-        },
-        {{QStringLiteral("&1) By Name"), PER::ByName}},
-        false,
-        &UpdatePersonsName,
+        .procedure = QStringLiteral("BrowsePerson"),
+        .caption = QStringLiteral("List People"),
+        .sizeDu = {358, 198},
+        .helpTopic = QStringLiteral("list people"),
+        .table = TableId::PersonsName,
+        .listStatus = QStringLiteral("Browsing the PersonsName file"),
+        .columns =
+            {
+                text(PER::PERSONSNAME, QStringLiteral("Name"), 80, 50, 4, centre),
+                text(PER::STREETADDRESS, QStringLiteral("Street Address"), 80, 70, 2),
+                text(PER::CITY, QStringLiteral("City"), 80, 30, 2),
+                text(PER::ZIPCODE, QStringLiteral("Zip Code"), 44, 10, 2),
+                text(PER::PHONENUMBER, QStringLiteral("Phone Number"), 60, 14),
+                text(PER::GENDER, QStringLiteral("Gender"), 28, 1),
+                text(PER::EMAILADDRESS, QStringLiteral("Email Address"), 80, 59),
+                text(PER::PRIMARYCONTACTNAME, QStringLiteral("Primary Contact Name"), 80, 50, 4,
+                     centre),
+                text(PER::PRIMARYCONTACTRELATIONSHIP,
+                     QStringLiteral("Primary Contact Relationship"), 80, 20, 20, centre),
+            },
+        .orders = {{.tab = QStringLiteral("&1) By Name"), .key = PER::ByName}},
+        .selectButton = false,
+        .form = &UpdatePersonsName,
     };
     ui::ListWindow* window =
         ui::ListWindow::open(context, std::move(declaration), mode, std::move(closed));

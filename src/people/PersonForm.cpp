@@ -386,11 +386,11 @@ void PersonForm::finished(ui::FormWindow& form, ui::Response) {
 
 void UpdatePersonsName(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
                        ui::FormDone done) {
-    const ui::FormSetup setup{QStringLiteral("UpdatePersonsName"),
-                              QStringLiteral("Persons Name and Health Profile"),
-                              {507, 236},
-                              QStringLiteral("update profile"),
-                              TableId::PersonsName};
+    const ui::FormSetup setup{.procedure = QStringLiteral("UpdatePersonsName"),
+                              .caption = QStringLiteral("Persons Name and Health Profile"),
+                              .sizeDu = {507, 236},
+                              .helpTopic = QStringLiteral("update profile"),
+                              .table = TableId::PersonsName};
     ui::FormWindow::run(context, call, setup, std::make_unique<PersonForm>(), caller,
                         std::move(done));
 }

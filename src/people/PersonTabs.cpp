@@ -580,33 +580,45 @@ void PersonForm::buildReadings() {
                                      "the Log report and take it with you."),
                       "heart"));
     QWidget* body = bpPage->body();
+    auto number = [&](Field field, const QString& header, int widthDu, Qt::Alignment align) {
+        return ListColumn{.field = field,
+                          .header = header,
+                          .widthDu = widthDu,
+                          .maxChars = 3,
+                          .format = ColumnFormat::Number,
+                          .align = align,
+                          .headerAlign = left};
+    };
+    auto dateAndTime = [&](Field date, Field time) {
+        return QList<ListColumn>{
+            {.field = date, .header = QStringLiteral("Date"), .widthDu = 40, .maxChars = 10,
+             .format = ColumnFormat::Date, .align = right, .headerAlign = left},
+            {.field = time, .header = QStringLiteral("Time"), .widthDu = 32, .maxChars = 8,
+             .format = ColumnFormat::Time, .align = right, .headerAlign = left},
+        };
+    };
     ui::ListDeclaration bp{
-        QStringLiteral("UpdatePersonsName.Bloodpre"),
-        QStringLiteral("Blood Pressure"),
-        {},
-        QString(),
-        TableId::Bloodpre,
-        QStringLiteral("Browsing Records"),
-        {
-            ListColumn{BLO::DATE, QStringLiteral("Date"), 40, 10, ColumnFormat::Date, right, 0,
-                       left},
-            ListColumn{BLO::TIME, QStringLiteral("Time"), 32, 8, ColumnFormat::Time, right, 0,
-                       left},
-            ListColumn{BLO::SYSTOLIC, QStringLiteral("Systolic"), 35, 3, ColumnFormat::Number,
-                       right, 0, left},
-            ListColumn{BLO::DIASTOLIC, QStringLiteral("Diastolic"), 31, 3, ColumnFormat::Number,
-                       right, 0, left},
-            ListColumn{BLO::PULSE, QStringLiteral("Pulse"), 12, 3, ColumnFormat::Number, left, 0,
-                       left},
-        },
-        {{QStringLiteral("By Person"), BLO::byperson},
-         {QStringLiteral("As Stored"), Key::storedOrder(TableId::Bloodpre)}},
-        false,
-        through(&readings::UpdateBloodpre),
-        ui::ListFilter{BLO::byperson, personName},
-        orderFor,
-        false,
-        false,
+        .procedure = QStringLiteral("UpdatePersonsName.Bloodpre"),
+        .caption = QStringLiteral("Blood Pressure"),
+        .sizeDu = {},
+        .helpTopic = QString(),
+        .table = TableId::Bloodpre,
+        .listStatus = QStringLiteral("Browsing Records"),
+        .columns = dateAndTime(BLO::DATE, BLO::TIME) +
+                   QList<ListColumn>{
+                       number(BLO::SYSTOLIC, QStringLiteral("Systolic"), 35, right),
+                       number(BLO::DIASTOLIC, QStringLiteral("Diastolic"), 31, right),
+                       number(BLO::PULSE, QStringLiteral("Pulse"), 12, left),
+                   },
+        .orders = {{.tab = QStringLiteral("By Person"), .key = BLO::byperson},
+                   {.tab = QStringLiteral("As Stored"),
+                    .key = Key::storedOrder(TableId::Bloodpre)}},
+        .selectButton = false,
+        .form = through(&readings::UpdateBloodpre),
+        .filter = ui::ListFilter{.key = BLO::byperson, .value = personName},
+        .orderOnRefresh = orderFor,
+        .sortTabs = false,
+        .viewButton = false,
     };
     m_bloodPressure = new ui::ListControl(context, std::move(bp), mode, m_form, body);
     m_bloodPressure->setObjectName(QStringLiteral("bloodPressureList"));
@@ -661,30 +673,30 @@ void PersonForm::buildReadings() {
                       "meter"));
     body = gluPage->body();
     const Qt::Alignment centre = Qt::AlignHCenter;
+    ListColumn reading = number(GLU::READING, QStringLiteral("Reading"), 35, centre);
+    reading.headerAlign = centre;
     ui::ListDeclaration glucose{
-        QStringLiteral("UpdatePersonsName.Glucose"),
-        QStringLiteral("Blood Glucose"),
-        {},
-        QString(),
-        TableId::Glucose,
-        QStringLiteral("Browsing Records"),
-        {
-            ListColumn{GLU::DATE, QStringLiteral("Date"), 40, 10, ColumnFormat::Date, right, 0,
-                       left},
-            ListColumn{GLU::TIME, QStringLiteral("Time"), 32, 8, ColumnFormat::Time, right, 0,
-                       left},
-            ListColumn{GLU::READING, QStringLiteral("Reading"), 35, 3, ColumnFormat::Number, centre,
-                       0, centre},
-            ListColumn{GLU::COMMENT, QStringLiteral("Comment"), 140, 35, ColumnFormat::Text, left,
-                       0, left},
-        },
-        {{QStringLiteral("By Person"), GLU::byperson}, {QStringLiteral("By Date"), GLU::ByDate}},
-        false,
-        through(&readings::UpdateGlucose),
-        ui::ListFilter{GLU::byperson, personName},
-        orderFor,
-        false,
-        false,
+        .procedure = QStringLiteral("UpdatePersonsName.Glucose"),
+        .caption = QStringLiteral("Blood Glucose"),
+        .sizeDu = {},
+        .helpTopic = QString(),
+        .table = TableId::Glucose,
+        .listStatus = QStringLiteral("Browsing Records"),
+        .columns = dateAndTime(GLU::DATE, GLU::TIME) +
+                   QList<ListColumn>{
+                       reading,
+                       {.field = GLU::COMMENT, .header = QStringLiteral("Comment"),
+                        .widthDu = 140, .maxChars = 35, .format = ColumnFormat::Text,
+                        .align = left, .headerAlign = left},
+                   },
+        .orders = {{.tab = QStringLiteral("By Person"), .key = GLU::byperson},
+                   {.tab = QStringLiteral("By Date"), .key = GLU::ByDate}},
+        .selectButton = false,
+        .form = through(&readings::UpdateGlucose),
+        .filter = ui::ListFilter{.key = GLU::byperson, .value = personName},
+        .orderOnRefresh = orderFor,
+        .sortTabs = false,
+        .viewButton = false,
     };
     m_glucose = new ui::ListControl(context, std::move(glucose), mode, m_form, body);
     m_glucose->setObjectName(QStringLiteral("glucoseList"));

@@ -76,20 +76,20 @@ private:
 
 void UpdateBloodpre(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
                     ui::FormDone done) {
-    const ui::FormSetup setup{QStringLiteral("UpdateBloodpre"),
-                              QStringLiteral("Blood Pressure Form"),
-                              {173, 133},
-                              QStringLiteral("UpdateBloodpre"),
-                              TableId::Bloodpre};
+    const ui::FormSetup setup{.procedure = QStringLiteral("UpdateBloodpre"),
+                              .caption = QStringLiteral("Blood Pressure Form"),
+                              .sizeDu = {173, 133},
+                              .helpTopic = QStringLiteral("UpdateBloodpre"),
+                              .table = TableId::Bloodpre};
     ReadingDeclaration declaration{
-        QString(),
-        BLO::DATE,
-        BLO::TIME,
-        {{BLO::SYSTOLIC, QStringLiteral("Systolic:")},
-         {BLO::DIASTOLIC, QStringLiteral("Diastolic:")},
-         {BLO::PULSE, QStringLiteral("Pulse:")}},
-        BLO::COMMENT,
-        BLO::PERSONNAME,
+        .tabCaption = QString(),
+        .date = BLO::DATE,
+        .time = BLO::TIME,
+        .numbers = {{BLO::SYSTOLIC, QStringLiteral("Systolic:")},
+                    {BLO::DIASTOLIC, QStringLiteral("Diastolic:")},
+                    {BLO::PULSE, QStringLiteral("Pulse:")}},
+        .comment = BLO::COMMENT,
+        .person = BLO::PERSONNAME,
     };
     ui::FormWindow::run(context, call, setup,
                         std::make_unique<ReadingContent>(std::move(declaration)), caller,
@@ -98,14 +98,18 @@ void UpdateBloodpre(ui::ThreadContext& context, const ui::FormCall& call, QWidge
 
 void UpdateGlucose(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
                    ui::FormDone done) {
-    const ui::FormSetup setup{QStringLiteral("UpdateGlucose"),
-                              QStringLiteral("Blood Glucose Form"),
-                              {213, 97},
-                              QStringLiteral("UpdateGlucose"),
-                              TableId::Glucose};
+    const ui::FormSetup setup{.procedure = QStringLiteral("UpdateGlucose"),
+                              .caption = QStringLiteral("Blood Glucose Form"),
+                              .sizeDu = {213, 97},
+                              .helpTopic = QStringLiteral("UpdateGlucose"),
+                              .table = TableId::Glucose};
     ReadingDeclaration declaration{
-        QStringLiteral("Blood Glucose Reading"),      GLU::DATE,    GLU::TIME,
-        {{GLU::READING, QStringLiteral("Reading:")}}, GLU::COMMENT, GLU::PERSONNAME,
+        .tabCaption = QStringLiteral("Blood Glucose Reading"),
+        .date = GLU::DATE,
+        .time = GLU::TIME,
+        .numbers = {{GLU::READING, QStringLiteral("Reading:")}},
+        .comment = GLU::COMMENT,
+        .person = GLU::PERSONNAME,
     };
     ui::FormWindow::run(context, call, setup,
                         std::make_unique<ReadingContent>(std::move(declaration)), caller,

@@ -12,36 +12,48 @@ using namespace storage;
 void UpdateDoctors(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
                    ui::FormDone done) {
     static const ui::FormDeclaration declaration{
-        QStringLiteral("UpdateDoctors"),
-        QStringLiteral("Doctors"),
-        {276, 83},
-        QStringLiteral("update doctors"),
-        TableId::Doctors,
-        QStringLiteral("Doctor"),
-        {
-            {DOC::DOCTORSNAME, QStringLiteral("Doctors Name:"), 50},
-            {DOC::PHONENUMBER, QStringLiteral("Phone Number:"), 14},
-            {DOC::SPECIALTY, QStringLiteral("Specialty:"), 20},
-        },
+        .procedure = QStringLiteral("UpdateDoctors"),
+        .caption = QStringLiteral("Doctors"),
+        .sizeDu = {276, 83},
+        .helpTopic = QStringLiteral("update doctors"),
+        .table = TableId::Doctors,
+        .tabCaption = QStringLiteral("Doctor"),
+        .fields =
+            {
+                {.field = DOC::DOCTORSNAME,
+                 .prompt = QStringLiteral("Doctors Name:"),
+                 .maxChars = 50},
+                {.field = DOC::PHONENUMBER,
+                 .prompt = QStringLiteral("Phone Number:"),
+                 .maxChars = 14},
+                {.field = DOC::SPECIALTY, .prompt = QStringLiteral("Specialty:"), .maxChars = 20},
+            },
     };
     ui::FormWindow::run(context, call, declaration, caller, std::move(done));
 }
 
 QWidget* BrowseDoctors(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
     ui::ListDeclaration declaration{
-        QStringLiteral("BrowseDoctors"),
-        QStringLiteral("List Doctors "),
-        {277, 198},
-        QStringLiteral("list doctors"),
-        TableId::Doctors,
-        QStringLiteral("Browsing the Doctors file"),
-        {
-            {DOC::DOCTORSNAME, QStringLiteral("Doctors Name"), 80, 50},
-            {DOC::PHONENUMBER, QStringLiteral("Phone Number"), 60, 14},
-        },
-        {{QStringLiteral("By Name"), DOC::ByName}},
-        true,
-        &UpdateDoctors,
+        .procedure = QStringLiteral("BrowseDoctors"),
+        .caption = QStringLiteral("List Doctors "),
+        .sizeDu = {277, 198},
+        .helpTopic = QStringLiteral("list doctors"),
+        .table = TableId::Doctors,
+        .listStatus = QStringLiteral("Browsing the Doctors file"),
+        .columns =
+            {
+                {.field = DOC::DOCTORSNAME,
+                 .header = QStringLiteral("Doctors Name"),
+                 .widthDu = 80,
+                 .maxChars = 50},
+                {.field = DOC::PHONENUMBER,
+                 .header = QStringLiteral("Phone Number"),
+                 .widthDu = 60,
+                 .maxChars = 14},
+            },
+        .orders = {{.tab = QStringLiteral("By Name"), .key = DOC::ByName}},
+        .selectButton = true,
+        .form = &UpdateDoctors,
     };
     return ui::ListWindow::open(context, std::move(declaration), mode, std::move(closed));
 }

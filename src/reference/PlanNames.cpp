@@ -12,32 +12,38 @@ using namespace storage;
 void UpdatePlanName(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
                     ui::FormDone done) {
     static const ui::FormDeclaration declaration{
-        QStringLiteral("UpdatePlanName"),
-        QStringLiteral("Plan Name Form"),
-        {271, 70},
-        QStringLiteral("update plan names"),
-        TableId::PlanName,
-        QStringLiteral("&1) General"),
-        {
-            {PLA::PLANNAME, QStringLiteral("Plan Name:"), 50},
-            {PLA::GROUP_ORPOLICYNUMBER, QStringLiteral("Group or Policy Number:"), 30},
-        },
+        .procedure = QStringLiteral("UpdatePlanName"),
+        .caption = QStringLiteral("Plan Name Form"),
+        .sizeDu = {271, 70},
+        .helpTopic = QStringLiteral("update plan names"),
+        .table = TableId::PlanName,
+        .tabCaption = QStringLiteral("&1) General"),
+        .fields =
+            {
+                {.field = PLA::PLANNAME, .prompt = QStringLiteral("Plan Name:"), .maxChars = 50},
+                {.field = PLA::GROUP_ORPOLICYNUMBER,
+                 .prompt = QStringLiteral("Group or Policy Number:"),
+                 .maxChars = 30},
+            },
     };
     ui::FormWindow::run(context, call, declaration, caller, std::move(done));
 }
 
 QWidget* BrowsePlanName(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
     ui::ListDeclaration declaration{
-        QStringLiteral("BrowsePlanName"),
-        QStringLiteral("List the Plan Name"),
-        {224, 198},
-        QStringLiteral("list plan names"),
-        TableId::PlanName,
-        QStringLiteral("Browsing the PlanName file"),
-        {{PLA::PLANNAME, QStringLiteral("Plan Name"), 80, 20}},
-        {{QStringLiteral("&1) By Name"), PLA::ByName}},
-        false,
-        &UpdatePlanName,
+        .procedure = QStringLiteral("BrowsePlanName"),
+        .caption = QStringLiteral("List the Plan Name"),
+        .sizeDu = {224, 198},
+        .helpTopic = QStringLiteral("list plan names"),
+        .table = TableId::PlanName,
+        .listStatus = QStringLiteral("Browsing the PlanName file"),
+        .columns = {{.field = PLA::PLANNAME,
+                     .header = QStringLiteral("Plan Name"),
+                     .widthDu = 80,
+                     .maxChars = 20}},
+        .orders = {{.tab = QStringLiteral("&1) By Name"), .key = PLA::ByName}},
+        .selectButton = false,
+        .form = &UpdatePlanName,
     };
     return ui::ListWindow::open(context, std::move(declaration), mode, std::move(closed));
 }

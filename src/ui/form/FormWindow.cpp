@@ -62,8 +62,11 @@ private:
 
 void FormWindow::run(ThreadContext& context, const FormCall& call,
                      const FormDeclaration& declaration, QWidget* caller, FormDone done) {
-    const FormSetup setup{declaration.procedure, declaration.caption, declaration.sizeDu,
-                          declaration.helpTopic, declaration.table};
+    const FormSetup setup{.procedure = declaration.procedure,
+                          .caption = declaration.caption,
+                          .sizeDu = declaration.sizeDu,
+                          .helpTopic = declaration.helpTopic,
+                          .table = declaration.table};
     run(context, call, setup, std::make_unique<DeclaredContent>(declaration), caller,
         std::move(done));
 }
