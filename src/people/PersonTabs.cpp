@@ -649,17 +649,17 @@ void PersonForm::buildReadings() {
         grid->addWidget(m_bloodPressure, 0, 0);
         grid->addWidget(info, 0, 1);
         auto* buttons = new QHBoxLayout;
-        buttons->addWidget(m_bloodPressure->button("insertButton"));
-        buttons->addWidget(m_bloodPressure->button("changeButton"));
-        buttons->addWidget(m_bloodPressure->button("deleteButton"));
+        buttons->addWidget(m_bloodPressure->button(ui::ListCommand::Insert));
+        buttons->addWidget(m_bloodPressure->button(ui::ListCommand::Change));
+        buttons->addWidget(m_bloodPressure->button(ui::ListCommand::Delete));
         buttons->addStretch();
         buttons->addWidget(m_printBloodPressure);
         grid->addLayout(buttons, 1, 0, 1, 2);
         grid->setColumnStretch(0, 3);
         grid->setColumnStretch(1, 2);
-        bpPage->order({m_bloodPressure->list()->view(), m_bloodPressure->button("insertButton"),
-                       m_bloodPressure->button("changeButton"),
-                       m_bloodPressure->button("deleteButton"), m_printBloodPressure});
+        bpPage->order({m_bloodPressure->list()->view(), m_bloodPressure->button(ui::ListCommand::Insert),
+                       m_bloodPressure->button(ui::ListCommand::Change),
+                       m_bloodPressure->button(ui::ListCommand::Delete), m_printBloodPressure});
         bpPage.reset();
     }
 
@@ -719,16 +719,16 @@ void PersonForm::buildReadings() {
             {.row = 1, .column = 1, .align = Qt::AlignTop}, TextStyle::Note);
         grid->setRowStretch(1, 1); // the notes one below the other, at the top
         auto* buttons = new QHBoxLayout;
-        buttons->addWidget(m_glucose->button("insertButton"));
-        buttons->addWidget(m_glucose->button("changeButton"));
-        buttons->addWidget(m_glucose->button("deleteButton"));
+        buttons->addWidget(m_glucose->button(ui::ListCommand::Insert));
+        buttons->addWidget(m_glucose->button(ui::ListCommand::Change));
+        buttons->addWidget(m_glucose->button(ui::ListCommand::Delete));
         buttons->addStretch();
         buttons->addWidget(m_printGlucose);
         grid->addLayout(buttons, 2, 0, 1, 2);
         grid->setColumnStretch(0, 3);
         grid->setColumnStretch(1, 2);
-        gluPage->order({m_glucose->list()->view(), m_glucose->button("insertButton"),
-                        m_glucose->button("changeButton"), m_glucose->button("deleteButton"),
+        gluPage->order({m_glucose->list()->view(), m_glucose->button(ui::ListCommand::Insert),
+                        m_glucose->button(ui::ListCommand::Change), m_glucose->button(ui::ListCommand::Delete),
                         m_printGlucose});
         gluPage.reset();
     }

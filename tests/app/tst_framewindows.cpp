@@ -387,7 +387,7 @@ private slots:
             list->list()->view()->setFocus();
             QTRY_COMPARE(frame.statusBar()->currentMessage(),
                          QStringLiteral("Browsing the Doctors file"));
-            list->button("insertButton")->setFocus();
+            list->button(ui::ListCommand::Insert)->setFocus();
             QTRY_COMPARE(frame.statusBar()->currentMessage(), QStringLiteral("Insert a Record"));
 
             info::startDonation();

@@ -302,7 +302,7 @@ private slots:
             QVERIFY2(!control<QPushButton>(form, QString::fromLatin1(button))->isEnabled(), button);
         QVERIFY(!control<QComboBox>(form, QStringLiteral("healthPlanComboBox"))->isEnabled());
         QVERIFY(!control<QComboBox>(form, QStringLiteral("drVisitName1ComboBox"))->isEnabled());
-        QVERIFY(!bpList(form)->button("insertButton")->isEnabled());
+        QVERIFY(!bpList(form)->button(ui::ListCommand::Insert)->isEnabled());
         QVERIFY(control<QCheckBox>(form, QStringLiteral("anemiaCheckBox"))
                     ->isEnabled()); // clickable, never written
         control<QCheckBox>(form, QStringLiteral("anemiaCheckBox"))->click();

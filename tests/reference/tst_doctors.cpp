@@ -140,11 +140,11 @@ private slots:
     void anEmptyListOnlyInserts() {
         QVERIFY(openList());
         QCOMPARE(m_list->windowTitle(), QStringLiteral("List Doctors "));
-        QCOMPARE(m_list->button("changeButton")->isEnabled(), false);
-        QCOMPARE(m_list->button("deleteButton")->isEnabled(), false);
-        QCOMPARE(m_list->button("viewButton")->isEnabled(), false);
-        QVERIFY(!m_list->button("viewButton")->isVisible());
-        QVERIFY(!m_list->button("selectButton")->isVisible());
+        QCOMPARE(m_list->button(ui::ListCommand::Change)->isEnabled(), false);
+        QCOMPARE(m_list->button(ui::ListCommand::Delete)->isEnabled(), false);
+        QCOMPARE(m_list->button(ui::ListCommand::View)->isEnabled(), false);
+        QVERIFY(!m_list->button(ui::ListCommand::View)->isVisible());
+        QVERIFY(!m_list->button(ui::ListCommand::Select)->isVisible());
         key(Qt::Key_Delete);
         key(Qt::Key_Return, Qt::ControlModifier);
         key(Qt::Key_Return, Qt::ShiftModifier);
@@ -471,8 +471,9 @@ private slots:
     void aListOpenedToViewOpensNoForm() {
         addDoctors({QStringLiteral("Adams")});
         QVERIFY(openList(Request::View));
-        for (const char* b : {"insertButton", "changeButton", "deleteButton"})
-            QVERIFY2(!m_list->button(b)->isEnabled(), b);
+        for (ui::ListCommand c :
+             {ui::ListCommand::Insert, ui::ListCommand::Change, ui::ListCommand::Delete})
+            QVERIFY2(!m_list->button(c)->isEnabled(), qPrintable(m_list->button(c)->text()));
         QCOMPARE(m_list->popupEntries(),
                  (QStringList{QStringLiteral("&View"), QStringLiteral("List Formats")}));
         QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {},
@@ -494,14 +495,14 @@ private slots:
         m_list = qobject_cast<ui::ListWindow*>(
             reference::BrowseDoctors(*m_context, Request::Select, [&](Response r) { answer = r; }));
         ui::WindowHost::show(m_list);
-        QPushButton* selectButton = m_list->button("selectButton");
+        QPushButton* selectButton = m_list->button(ui::ListCommand::Select);
         QVERIFY(selectButton->isVisible() && selectButton->isEnabled() &&
                 selectButton->isDefault());
         key(Qt::Key_Down);
         if (select)
             selectButton->click();
         else
-            m_list->button("closeButton")->click();
+            m_list->closeButton()->click();
         QCOMPARE(answer, select ? Response::Completed : Response::Cancelled);
         if (select)
             QCOMPARE(m_context->buffer(TableId::Doctors).text(storage::DOC::DOCTORSNAME),
@@ -603,7 +604,7 @@ private slots:
         test::RecordingHelp* recorded = help.get();
         m_state->setHelp(std::move(help));
         QVERIFY(openList());
-        m_list->button("helpButton")->click();
+        m_list->helpButton()->click();
         key(Qt::Key_Insert);
         openForm()->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
         QCOMPARE(recorded->shown,
@@ -623,7 +624,7 @@ private slots:
         QCOMPARE(lists.size(), 2);
         lists[0]->changeRecord(); // a form on the first list leaves the second usable
         QVERIFY(openForm());
-        QVERIFY(lists[1]->isEnabled() && lists[1]->button("insertButton")->isEnabled());
+        QVERIFY(lists[1]->isEnabled() && lists[1]->button(ui::ListCommand::Insert)->isEnabled());
         openForm()->pressCancel();
         for (ui::ListWindow* l : lists)
             l->close();
@@ -647,7 +648,7 @@ private slots:
         ui::WindowHost::show(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("List the Plan Name"));
         QCOMPARE(list->findChild<QTabBar*>()->tabText(0), QStringLiteral("&1) By Name"));
-        QVERIFY(!list->button("selectButton")->isVisible());
+        QVERIFY(!list->button(ui::ListCommand::Select)->isVisible());
         QCOMPARE(list->list()->view()->model()->index(0, 0).data().toString(),
                  QStringLiteral("Blue Mountain Health"));
         list->changeRecord();

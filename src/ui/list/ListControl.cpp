@@ -46,12 +46,8 @@ ListControl::ListControl(ThreadContext& context, ListDeclaration declaration, Re
 
 ListControl::~ListControl() = default;
 
-QPushButton* ListControl::button(const char* objectName) const {
-    const QString name = QString::fromLatin1(objectName);
-    for (QPushButton* b : m_buttons)
-        if (b->objectName() == name)
-            return b;
-    return nullptr;
+QPushButton* ListControl::button(ListCommand command) const {
+    return m_buttons[std::size_t(command)];
 }
 
 void ListControl::build() {
@@ -164,11 +160,11 @@ void ListControl::applyFilter() {
 void ListControl::updateButtons() {
     const bool rows = !m_model->isEmpty();
     const bool writable = m_mode != Request::View;
-    button("selectButton")->setEnabled(m_mode == Request::Select && rows);
-    button("viewButton")->setEnabled(m_declaration.viewButton && rows);
-    button("insertButton")->setEnabled(writable);
-    button("changeButton")->setEnabled(writable && rows);
-    button("deleteButton")->setEnabled(writable && rows);
+    button(ListCommand::Select)->setEnabled(m_mode == Request::Select && rows);
+    button(ListCommand::View)->setEnabled(m_declaration.viewButton && rows);
+    button(ListCommand::Insert)->setEnabled(writable);
+    button(ListCommand::Change)->setEnabled(writable && rows);
+    button(ListCommand::Delete)->setEnabled(writable && rows);
 }
 
 QString ListControl::highlightedText(int column) const {
@@ -205,24 +201,24 @@ void ListControl::refresh() {
 }
 
 void ListControl::insertRecord() {
-    if (button("insertButton")->isEnabled())
+    if (button(ListCommand::Insert)->isEnabled())
         runForm(Request::Insert);
 }
 void ListControl::changeRecord() {
-    if (button("changeButton")->isEnabled())
+    if (button(ListCommand::Change)->isEnabled())
         runForm(Request::Change);
 }
 void ListControl::deleteRecord() {
-    if (button("deleteButton")->isEnabled())
+    if (button(ListCommand::Delete)->isEnabled())
         runForm(Request::Delete);
 }
 void ListControl::viewRecord() {
-    if (button("viewButton")->isEnabled())
+    if (button(ListCommand::View)->isEnabled())
         runForm(Request::View);
 }
 
 void ListControl::selectRecord() {
-    if (!button("selectButton")->isEnabled())
+    if (!button(ListCommand::Select)->isEnabled())
         return;
     if (!m_context.table(m_declaration.table).fetchPosition(m_list->currentPosition()))
         return;
@@ -290,20 +286,20 @@ void ListControl::afterForm(Request request, Response response, const Place& pla
 std::unique_ptr<QMenu> ListControl::buildPopup() {
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName(QStringLiteral("listPopup"));
-    auto add = [&](const QString& text, const char* buttonName) {
-        QPushButton* b = button(buttonName);
+    auto add = [&](const QString& text, ListCommand command) {
+        QPushButton* b = button(command);
         QAction* a = menu->addAction(text, b, &QPushButton::click);
         a->setEnabled(b->isEnabled());
     };
     if (m_mode != Request::View) {
-        add(QStringLiteral("&Insert"), "insertButton");
-        add(QStringLiteral("&Change"), "changeButton");
-        add(QStringLiteral("&Delete"), "deleteButton");
+        add(QStringLiteral("&Insert"), ListCommand::Insert);
+        add(QStringLiteral("&Change"), ListCommand::Change);
+        add(QStringLiteral("&Delete"), ListCommand::Delete);
     }
     if (m_declaration.viewButton)
-        add(QStringLiteral("&View"), "viewButton");
+        add(QStringLiteral("&View"), ListCommand::View);
     if (m_mode == Request::Select)
-        add(QStringLiteral("&Select"), "selectButton");
+        add(QStringLiteral("&Select"), ListCommand::Select);
     menu->addSeparator();
     QMenu* formatsMenu = menu->addMenu(QStringLiteral("List Formats"));
     formatsMenu->addAction(QStringLiteral("&Default Format"), this, [this] {

@@ -37,6 +37,10 @@ struct ListFilter {
     std::function<QString()> value;
 };
 
+// What a list does for its user, each through its button: the popup menu's
+// entries, the keys on the list and a double-click press the same button.
+enum class ListCommand { Select, View, Insert, Change, Delete };
+
 struct ListDeclaration {
     QString procedure; // for the error manager and the saved column layouts
     QString caption;
@@ -67,7 +71,7 @@ public:
     BrowseList* list() const { return m_list; }
     BrowseModel* model() const { return m_model; }
     QTabBar* sortTabs() const { return m_tabs; }
-    QPushButton* button(const char* objectName) const;
+    QPushButton* button(ListCommand command) const;
     Request mode() const { return m_mode; }
     int order() const { return m_order; }
     bool formOpen() const { return m_formOpen; }
@@ -123,7 +127,7 @@ private:
     BrowseModel* m_model = nullptr;
     BrowseList* m_list = nullptr;
     QTabBar* m_tabs = nullptr;
-    QList<QPushButton*> m_buttons;
+    std::array<QPushButton*, 5> m_buttons{}; // by ListCommand
     int m_order = 0;
     bool m_formOpen = false;
 };

@@ -23,11 +23,12 @@ ListWindow* ListWindow::open(ThreadContext& context, ListDeclaration declaration
     ProcedureName procedure(context.errorStatus(), declaration.procedure);
     if (!context.relation(declaration.table).open())
         return nullptr;
-    return new ListWindow(context, std::move(declaration), mode, std::move(closed), std::move(procedure));
+    return new ListWindow(context, std::move(declaration), mode, std::move(closed),
+                          std::move(procedure));
 }
 
-ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode, FormDone closed,
-                       ProcedureName procedure)
+ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode,
+                       FormDone closed, ProcedureName procedure)
     : m_context(context)
     , m_table(declaration.table)
     , m_closed(std::move(closed))
@@ -50,9 +51,9 @@ ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Requ
         close();
     });
 
-    QPushButton* close =
+    QPushButton* close = m_close =
         makeButton(this, QStringLiteral("&Close"), QStringLiteral("Close Window"), "closeButton");
-    QPushButton* help =
+    QPushButton* help = m_help =
         makeButton(this, QStringLiteral("&Help"), QStringLiteral("See Help Window"), "helpButton");
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(help, &QPushButton::clicked, this, [helpTopic] {
@@ -60,8 +61,9 @@ ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Requ
             h->showTopic(helpTopic);
     });
 
-    QPushButton* actions[] = {button("selectButton"), button("viewButton"), button("insertButton"),
-                              button("changeButton"), button("deleteButton")};
+    QPushButton* actions[] = {button(ListCommand::Select), button(ListCommand::View),
+                              button(ListCommand::Insert), button(ListCommand::Change),
+                              button(ListCommand::Delete)};
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : actions)
@@ -94,12 +96,6 @@ ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Requ
 }
 
 ListWindow::~ListWindow() = default;
-
-QPushButton* ListWindow::button(const char* objectName) const {
-    if (QPushButton* b = m_control->button(objectName))
-        return b;
-    return findChild<QPushButton*>(QString::fromLatin1(objectName));
-}
 
 void ListWindow::closeEvent(QCloseEvent* event) {
     if (m_control->formOpen()) {

@@ -19,7 +19,9 @@ public:
 
     ListControl* control() const { return m_control; }
     BrowseList* list() const { return m_control->list(); }
-    QPushButton* button(const char* objectName) const;
+    QPushButton* button(ListCommand command) const { return m_control->button(command); }
+    QPushButton* closeButton() const { return m_close; }
+    QPushButton* helpButton() const { return m_help; }
     Request mode() const { return m_control->mode(); }
 
     void insertRecord() { m_control->insertRecord(); }
@@ -39,6 +41,8 @@ private:
     ThreadContext& m_context;
     storage::TableId m_table;
     ListControl* m_control = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_help = nullptr;
     FormDone m_closed;
     Response m_answer;
     ProcedureName m_procedure;
