@@ -59,16 +59,54 @@ bool onLocalDisk(const QString& path) {
 // larger file is read as before.
 constexpr const char* MapForReads = "PRAGMA mmap_size=2147418112";
 
-bool isOpenRefused(int code) {
-    switch (code & 0xff) {
+// Writing is impossible here and now, whatever the reason: the file, its
+// folder or its medium is read-only (the open itself, the log or shared
+// memory that WAL needs beside the file, an upgrade), or the disk is full.
+// The file is then read as it is.
+bool isWriteRefused(const Status& s) {
+    switch (s.primary()) {
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
+    case SQLITE_FULL:
         return true;
+    case SQLITE_IOERR:
+        switch (s.code()) {
+        case SQLITE_IOERR_WRITE:
+        case SQLITE_IOERR_FSYNC:
+        case SQLITE_IOERR_DIR_FSYNC:
+        case SQLITE_IOERR_TRUNCATE:
+        case SQLITE_IOERR_SHMOPEN:
+        case SQLITE_IOERR_SHMSIZE:
+        case SQLITE_IOERR_SHMMAP:
+            return true;
+        default:
+            return false;
+        }
     default:
         return false;
     }
+}
+
+// A file that cannot be made: errno codes that say the folder or the disk
+// will not take it (anything else, such as a missing folder, is an error).
+bool isCreationRefused(int err) {
+    return err == EROFS || err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT;
+}
+
+// The user hears once in a run that a file is read-only or on a full disk,
+// however many windows and tables open it.
+bool firstTelling(const QString& path) {
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QMutexLocker lock(&mutex);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString key = canonical.isEmpty() ? path : canonical;
+    if (told.contains(key))
+        return false;
+    told.insert(key);
+    return true;
 }
 
 bool isBusy(const Status& s) { return s.primary() == SQLITE_BUSY || s.primary() == SQLITE_LOCKED; }
@@ -218,6 +256,20 @@ QString DataFile::pathFor(std::string_view fileName, const StorageConfig& config
 
 QString DataFile::path() const { return pathFor(m_fileName, m_config); }
 
+void DataFile::tellReadOnly(const TableDef& forTable, const Status& why, bool diskFull) {
+    if (!firstTelling(path()))
+        return;
+    if (!diskFull) {
+        report(msg::AccessDenied, forTable, why);
+        return;
+    }
+    MessageValues v;
+    v.file = QFileInfo(path()).fileName();
+    v.errorText = why.text();
+    v.errorCode = why.code();
+    m_reporter.report(msg::DiskFull, v);
+}
+
 void DataFile::report(int number, const TableDef& table, const Status& why) {
     MessageValues v;
     v.file = text(table.label);
@@ -233,8 +285,19 @@ bool DataFile::open(const TableDef& forTable) {
     if (QFileInfo::exists(p)) {
         keepPrivate(p);
     } else if (Status s = createPrivateFile(p); !s) {
-        report(msg::FileCreationError, forTable, s);
-        return false;
+        if (!isCreationRefused(s.code())) {
+            report(msg::FileCreationError, forTable, s);
+            return false;
+        }
+        // A folder or disk that takes no new file: the file has no records
+        // yet, so every table of it reads as empty, and nothing is written.
+        tellReadOnly(forTable, s, s.code() == ENOSPC || s.code() == EDQUOT);
+        m_readOnly = true;
+        if (s = m_db.open(QStringLiteral(":memory:"), true); !s) {
+            report(msg::FileAccessError, forTable, s);
+            return false;
+        }
+        return true;
     }
     // A file held by another program gets the lock wait, then one more try.
     Status s;
@@ -265,20 +328,27 @@ Status DataFile::openConnection(const TableDef& forTable) {
     Status s = m_db.open(p, false);
     if (s && m_db.isReadOnly())
         s = sqliteFailure(SQLITE_READONLY);
-    if (!s && isOpenRefused(s.code())) {
-        report(msg::AccessDenied, forTable, s);
+    // Writing can be refused only once the file is read: a folder that
+    // cannot hold the log beside the file, a disk with no room for the
+    // shared memory, an upgrade that cannot be written.
+    if (s) {
+        sqlite3_busy_timeout(m_db.handle(), m_config.lockWaitMs);
+        s = identify();
+    }
+    if (!s && isWriteRefused(s)) {
+        const int err = m_db.isOpen() ? sqlite3_system_errno(m_db.handle()) : 0;
+        tellReadOnly(forTable, s, s.primary() == SQLITE_FULL || err == ENOSPC || err == EDQUOT);
         m_readOnly = true;
         s = m_db.open(p, true);
+        if (s) {
+            sqlite3_busy_timeout(m_db.handle(), m_config.lockWaitMs);
+            s = identify();
+        }
     }
-    if (!s)
-        return s;
-    sqlite3_busy_timeout(m_db.handle(), m_config.lockWaitMs);
-
-    s = identify();
-    if (!s && m_readOnly && s.primary() == SQLITE_CANTOPEN) {
+    if (!s && m_readOnly && isWriteRefused(s)) {
         // A read-only folder cannot hold the shared-memory file that WAL
-        // readers need; nothing can change the file there, so read it as
-        // immutable.
+        // readers need, nor can a full disk find room for it; nothing can
+        // change the file there, so read it as immutable.
         QUrl url = QUrl::fromLocalFile(p);
         url.setQuery(QStringLiteral("mode=ro&immutable=1"));
         s = m_db.open(url.toString(QUrl::FullyEncoded), true);
@@ -322,10 +392,14 @@ Status DataFile::identify() {
     if (fresh) {
         if (m_readOnly)
             return {};
-        Statement jm(m_db.handle(), "PRAGMA journal_mode=WAL");
-        if (!jm.isValid() || jm.step() != SQLITE_ROW)
-            return m_db.lastError();
-        return {};
+        {
+            Statement jm(m_db.handle(), "PRAGMA journal_mode=WAL");
+            if (!jm.isValid() || jm.step() != SQLITE_ROW)
+                return m_db.lastError();
+        }
+        // Read once through the log: a disk with no room for the shared
+        // memory beside it says so now, not at the first table.
+        return m_db.exec("SELECT count(*) FROM sqlite_master");
     }
     if (appId != schema::ApplicationId)
         return Status::failure(SQLITE_NOTADB,
@@ -664,8 +738,13 @@ bool DataFile::ensureTable(const TableDef& table) {
         stored = storedRecordSize(m_db, name);
     if (stored.status && stored.size == 0 && !m_readOnly) {
         if (Status s = createTable(table); !s) {
-            report(msg::FileCreationError, table, s);
-            return false;
+            if (!isWriteRefused(s)) {
+                report(msg::FileCreationError, table, s);
+                return false;
+            }
+            const int err = sqlite3_system_errno(m_db.handle());
+            tellReadOnly(table, s, s.primary() == SQLITE_FULL || err == ENOSPC || err == EDQUOT);
+            return standInForMissing(table);
         }
         stored = storedRecordSize(m_db, name);
     }
@@ -673,10 +752,8 @@ bool DataFile::ensureTable(const TableDef& table) {
         report(msg::FileAccessError, table, stored.status);
         return false;
     }
-    if (stored.size == 0) {
-        report(msg::FileCreationError, table, sqliteFailure(SQLITE_READONLY));
-        return false;
-    }
+    if (stored.size == 0)
+        return standInForMissing(table);
     if (stored.size != table.recordSize) {
         report(msg::FileAccessError, table,
                Status::failure(SQLITE_MISMATCH,
@@ -688,6 +765,37 @@ bool DataFile::ensureTable(const TableDef& table) {
     // A file in use from here on: this process is counted among its openers.
     if (!m_readOnly)
         openers::record(m_db, path());
+    return true;
+}
+
+// A table the file does not hold and cannot be given now (the file is
+// read-only, or the disk is full) reads as an empty one: a table of the
+// connection's own in memory, of the same columns, that refuses every write.
+bool DataFile::standInForMissing(const TableDef& table) {
+    QByteArray sql = schema::createTable(table);
+    sql.replace("CREATE TABLE", "CREATE TEMP TABLE");
+    Status s = m_db.exec(sql.constData());
+    const QByteArray name = schema::quoted(table.tableName);
+    const QByteArray refusal =
+        QStringLiteral(
+            "the table %1 could not be created in %2: it can be read as empty but not written")
+            .arg(text(table.tableName), QFileInfo(path()).fileName())
+            .toUtf8()
+            .replace('\'', "''");
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+        if (!s)
+            break;
+        const QByteArray trigger =
+            schema::quoted(std::string(table.tableName) + "_refuses_" + event);
+        s = m_db.exec(QByteArray("CREATE TEMP TRIGGER IF NOT EXISTS " + trigger + " BEFORE " +
+                                 event + " ON " + name + " BEGIN SELECT RAISE(ABORT, '" + refusal +
+                                 "'); END")
+                          .constData());
+    }
+    if (!s) {
+        report(msg::FileAccessError, table, s);
+        return false;
+    }
     return true;
 }
 

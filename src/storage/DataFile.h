@@ -86,6 +86,8 @@ private:
     Status identify();
     Status upgrade();
     Status createTable(const TableDef& table);
+    bool standInForMissing(const TableDef& table);
+    void tellReadOnly(const TableDef& forTable, const Status& why, bool diskFull);
     bool checkKeysOnce(const TableDef& forTable);
     Status repairKeys(WorkMeter& meter);
     Status keepDamagedCopy();

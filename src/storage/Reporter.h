@@ -39,6 +39,8 @@ inline constexpr int ViewOpenError = 43;
 inline constexpr int DataFileRebuilt = 44;
 // What "Check and Repair Data Files..." found and did.
 inline constexpr int CheckAndRepairDone = 45;
+// A file opened read-only because its disk is full.
+inline constexpr int DiskFull = 46;
 } // namespace msg
 
 struct MessageValues {

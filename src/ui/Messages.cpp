@@ -64,6 +64,8 @@ constexpr MessageDef Table[] = {
      u"%File was damaged. It has been rebuilt from every record that could still be read; the program goes on with them.|%Message"},
     {msg::CheckAndRepairDone, MessageLevel::Notice, u"Check and Repair Data Files",
      u"%Message"},
+    {msg::DiskFull, MessageLevel::Notice, u"Disk Full",
+     u"The disk that holds %File is full. Its records can be read and printed, but not changed until room is made on the disk."},
 };
 // clang-format on
 

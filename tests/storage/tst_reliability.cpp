@@ -15,10 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -266,40 +267,87 @@ private slots:
         QCOMPARE(other.column("SELECT count(*) FROM doctors"), QStringList{QStringLiteral("2")});
     }
 
-    // The folder is mounted read-only in a namespace of its own, as a
-    // write-protected medium would be: reads work, writes are refused with
-    // their messages, and the file is unchanged.
-    void aFileThatCannotBeWritten() {
+    // Places that cannot be written, each made in a mount namespace of the
+    // probe's own ($0 the data folder, $2 a writable folder holding the files
+    // made beforehand): the files open read-only with one notice however
+    // many windows open them, what is there reads, a table the file lacks
+    // reads as empty, and every write is refused with its message.
+    void aPlaceThatCannotBeWritten_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("before"); // what the probe made there beforehand
+        QTest::addColumn<int>("notice");
+        QTest::addColumn<int>("doctors");
+        const QString readOnlyMedium =
+            QStringLiteral("mount --bind \"$2\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\"");
+        // Only the folder is read-only: the files in it can still be written.
+        const QString readOnlyFolder =
+            readOnlyMedium +
+            QStringLiteral(
+                " && for f in \"$2\"/*.db; do mount --bind \"$f\" \"$0/${f##*/}\" || exit 1; done");
+        const QString fullDisk = QStringLiteral(
+            "mount -t tmpfs -o size=256k tmpfs \"$0\" && "
+            "{ cp \"$2\"/* \"$0\"/ 2>/dev/null; dd if=/dev/zero of=\"$0/taken\" bs=4096 "
+            "2>/dev/null; true; }");
+        QTest::newRow("read-only folder") << readOnlyFolder << "fill" << msg::AccessDenied << 3;
+        QTest::newRow("read-only medium") << readOnlyMedium << "fill" << msg::AccessDenied << 3;
+        QTest::newRow("read-only medium, no file yet")
+            << readOnlyMedium << "" << msg::AccessDenied << 0;
+        QTest::newRow("full disk") << fullDisk << "fill" << msg::DiskFull << 3;
+        QTest::newRow("full disk, table not created yet")
+            << fullDisk << "open" << msg::DiskFull << 0;
+        QTest::newRow("full disk, no file yet") << fullDisk << "" << msg::DiskFull << 0;
+    }
+
+    void aPlaceThatCannotBeWritten() {
+        QFETCH(QString, place);
+        QFETCH(QString, before);
+        QFETCH(int, notice);
+        QFETCH(int, doctors);
         const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         if (unshare.isEmpty())
             QSKIP("unshare is not available");
         TempWorkDir dir;
+        const QString made = dir.filePath(QStringLiteral("made"));
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(made) && QDir().mkpath(data));
         {
-            RecordingReporter reporter;
-            TableSet set(reporter);
-            TableManager& tm = set.table(TableId::Doctors);
-            QVERIFY(tm.open());
-            for (const QString& name : {QStringLiteral("Dr Bones"), QStringLiteral("Dr Acula")}) {
-                tm.prime();
-                set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, name);
-                QCOMPARE(tm.insert(), WriteResult::Done);
-            }
+            QProcess mount;
+            mount.start(unshare,
+                        {QStringLiteral("-m"), QStringLiteral("mount"), QStringLiteral("-t"),
+                         QStringLiteral("tmpfs"), QStringLiteral("tmpfs"), data});
+            if (!mount.waitForFinished(60000) || mount.exitCode() != 0)
+                QSKIP(qPrintable(QStringLiteral("no mount namespace here: ") +
+                                 QString::fromUtf8(mount.readAllStandardError())));
         }
-        const QString d = dir.path();
+        if (before == QStringLiteral("fill"))
+            QCOMPARE(QProcess::execute(QStringLiteral(KELVORA_STORAGE_PROBE),
+                                       {QStringLiteral("fill"), made, QStringLiteral("3")}),
+                     0);
+        else if (before == QStringLiteral("open"))
+            QCOMPARE(QProcess::execute(QStringLiteral(KELVORA_STORAGE_PROBE),
+                                       {QStringLiteral("open"), made}),
+                     0);
+
         QProcess p;
-        p.start(unshare, {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                          QStringLiteral("mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && "
-                                         "exec \"$1\" reader \"$0\""),
-                          d, QStringLiteral(KELVORA_STORAGE_PROBE)});
+        p.start(unshare,
+                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("{ %1; } || exit 99; exec \"$1\" reader \"$0\"").arg(place), data,
+                 QStringLiteral(KELVORA_STORAGE_PROBE), made});
         QVERIFY(p.waitForFinished(60000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        if (p.exitCode() != 0 && !out.contains(QStringLiteral("readonly")))
-            QSKIP(qPrintable(QStringLiteral("no read-only mount here: ") + QString::fromUtf8(p.readAllStandardError())));
+        QVERIFY2(p.exitCode() != 99, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        QCOMPARE(p.exitCode(), 0);
         const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(lines.value(0).startsWith(QStringLiteral("message 2 ")), qPrintable(out));
-        QVERIFY2(lines.contains(QStringLiteral("readonly 1")), qPrintable(out));
-        QVERIFY2(lines.contains(QStringLiteral("name Dr Acula")) && lines.contains(QStringLiteral("name Dr Bones")),
+        const QString told = QStringLiteral("message %1 ").arg(notice);
+        QVERIFY2(lines.value(0).startsWith(told), qPrintable(out));
+        QVERIFY2(
+            lines.filter(QRegularExpression(QStringLiteral("^message (2|%1) ").arg(msg::DiskFull)))
+                    .size() == 1,
+            qPrintable(out));
+        QVERIFY2(lines.contains(QStringLiteral("readonly 1")) &&
+                     lines.contains(QStringLiteral("second 1")),
                  qPrintable(out));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^name "))).size(), doctors);
         // update then insert, each refused with its message
         const int update = int(lines.indexOf(QStringLiteral("update %1").arg(int(WriteResult::Failed))));
         const int insert = int(lines.indexOf(QStringLiteral("insert %1").arg(int(WriteResult::Failed))));
@@ -307,8 +355,11 @@ private slots:
         QVERIFY2(lines[update - 1].startsWith(QStringLiteral("message 28 ")), qPrintable(out));
         QVERIFY2(lines[insert - 1].startsWith(QStringLiteral("message 4 ")), qPrintable(out));
 
-        RawDb check(dir.filePath(QStringLiteral("support.db")));
-        QCOMPARE(check.column("SELECT count(*) FROM doctors"), QStringList{QStringLiteral("2")});
+        if (doctors > 0) {
+            RawDb check(made + QStringLiteral("/support.db"));
+            QCOMPARE(check.column("SELECT count(*) FROM doctors"),
+                     QStringList{QString::number(doctors)});
+        }
     }
 
     // Keys are damaged after the file was written; the records are the
@@ -778,7 +829,8 @@ private slots:
     }
 
     // The first start on a disk that fills up while the file is being made:
-    // the message says the disk is full, never that keys are damaged.
+    // the notice says the disk is full, never that keys are damaged, and the
+    // program goes on with empty tables.
     void aFullDiskAtFirstStart() {
         const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         if (unshare.isEmpty())
@@ -796,10 +848,12 @@ private slots:
             const QString out = QString::fromUtf8(p.readAllStandardOutput());
             if (!out.contains(QStringLiteral("opened")))
                 QSKIP(qPrintable(QStringLiteral("no tmpfs mount here: ") + QString::fromUtf8(p.readAllStandardError())));
-            QVERIFY2(out.contains(QStringLiteral("opened 0")), qPrintable(out));
-            QVERIFY2(!out.contains(QStringLiteral("message 30")) && !out.contains(QStringLiteral("message 29")),
-                     qPrintable(out));
-            QVERIFY2(out.contains(QStringLiteral("full")) || out.contains(QStringLiteral("No space left")),
+            QVERIFY2(out.contains(QStringLiteral("opened 1")), qPrintable(out));
+            const QStringList told = out.split(QLatin1Char('\n'))
+                                         .filter(QRegularExpression(QStringLiteral("^message ")));
+            QVERIFY2(told.isEmpty() ||
+                         (told.size() == 1 &&
+                          told[0].startsWith(QStringLiteral("message %1 ").arg(msg::DiskFull))),
                      qPrintable(out));
         }
     }

@@ -77,6 +77,8 @@ const Expected ExpectedMessages[] = {
      u"%File was damaged. It has been rebuilt from every record that could still be read; the program goes on with them.|%Message"},
     {45, MessageLevel::Notice, u"Check and Repair Data Files",
      u"%Message"},
+    {46, MessageLevel::Notice, u"Disk Full",
+     u"The disk that holds %File is full. Its records can be read and printed, but not changed until room is made on the disk."},
 };
 // clang-format on
 
