@@ -363,6 +363,10 @@ WriteResult PersonForm::write(ui::FormWindow& form, const std::function<WriteRes
     if (!m_carryReadings)
         return plain();
     WriteBatch batch(form.context().table(TableId::PersonsName));
+    // Without the transaction each write would stand alone (the lock can
+    // free meanwhile): nothing is written and the user may try again.
+    if (!batch.isActive())
+        return WriteResult::Failed;
     const WriteResult result = plain();
     if (result != WriteResult::Done)
         return result;

@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -110,6 +112,11 @@ bool firstTelling(const QString& path) {
 }
 
 bool isBusy(const Status& s) { return s.primary() == SQLITE_BUSY || s.primary() == SQLITE_LOCKED; }
+
+// A lock held elsewhere is looked at again this often while waiting.
+constexpr int LockWaitStepMs = 10;
+// The repair's own connections wait for locks unseen: never long.
+constexpr int HelperLockWaitMs = 10000;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -271,6 +278,10 @@ void DataFile::tellReadOnly(const TableDef& forTable, const Status& why, bool di
 }
 
 void DataFile::report(int number, const TableDef& table, const Status& why) {
+    // A file another window or program kept locked is not lost: the user is
+    // told, and the program goes on.
+    if (isBusy(why) && (number == msg::FileAccessError || number == msg::FileCreationError))
+        number = msg::FileLoadError;
     MessageValues v;
     v.file = text(table.label);
     v.errorText = why.text();
@@ -281,6 +292,7 @@ void DataFile::report(int number, const TableDef& table, const Status& why) {
 bool DataFile::open(const TableDef& forTable) {
     if (m_db.isOpen())
         return true;
+    const auto waited = qScopeGuard([this] { endLockWait(); });
     const QString p = path();
     if (QFileInfo::exists(p)) {
         keepPrivate(p);
@@ -299,11 +311,14 @@ bool DataFile::open(const TableDef& forTable) {
         }
         return true;
     }
-    // A file held by another program gets the lock wait, then one more try.
+    // A file held by another program is waited for like a write. SQLite
+    // does not wait by itself for every lock an open needs (a new file's
+    // switch to WAL): those are tried again the same way.
     Status s;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
+        m_lockWaitGaveUp = false;
         s = openConnection(forTable);
-        if (!isBusy(s))
+        if (!isBusy(s) || m_lockWaitGaveUp || !onBusy(this, attempt))
             break;
         m_db.close();
     }
@@ -332,7 +347,8 @@ Status DataFile::openConnection(const TableDef& forTable) {
     // cannot hold the log beside the file, a disk with no room for the
     // shared memory, an upgrade that cannot be written.
     if (s) {
-        sqlite3_busy_timeout(m_db.handle(), m_config.lockWaitMs);
+        // A held lock is waited for with a word to the user and a Cancel.
+        sqlite3_busy_handler(m_db.handle(), &DataFile::onBusy, this);
         s = identify();
     }
     if (!s && isWriteRefused(s)) {
@@ -341,7 +357,7 @@ Status DataFile::openConnection(const TableDef& forTable) {
         m_readOnly = true;
         s = m_db.open(p, true);
         if (s) {
-            sqlite3_busy_timeout(m_db.handle(), m_config.lockWaitMs);
+            sqlite3_busy_handler(m_db.handle(), &DataFile::onBusy, this);
             s = identify();
         }
     }
@@ -352,8 +368,10 @@ Status DataFile::openConnection(const TableDef& forTable) {
         QUrl url = QUrl::fromLocalFile(p);
         url.setQuery(QStringLiteral("mode=ro&immutable=1"));
         s = m_db.open(url.toString(QUrl::FullyEncoded), true);
-        if (s)
+        if (s) {
+            sqlite3_busy_handler(m_db.handle(), &DataFile::onBusy, this);
             s = identify();
+        }
     }
     // A damaged header can leave a file readable that SQLite will not
     // write: damage like any other.
@@ -648,9 +666,10 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
     Connection scratch;
     Connection live;
     if (s)
-        s = openHelper(scratch, scratchPath, false, m_config.lockWaitMs);
+        s = openHelper(scratch, scratchPath, false,
+                       std::min(m_config.lockWaitMs, HelperLockWaitMs));
     if (s)
-        s = openHelper(live, path(), true, m_config.lockWaitMs);
+        s = openHelper(live, path(), true, std::min(m_config.lockWaitMs, HelperLockWaitMs));
     // Same page size as the file, or the copy back is refused; a scratch
     // file needs no journal.
     const QByteArray pageSize = QByteArray::number(m_db.scalar("PRAGMA page_size").toLongLong());
@@ -666,7 +685,7 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
     // connection commits, so every record read below is the latest.
     bool unreadableHeader = false;
     if (s) {
-        const int rc = backupStep(b, 0, m_config.lockWaitMs);
+        const int rc = backupStep(b, 0, std::min(m_config.lockWaitMs, HelperLockWaitMs));
         // The file is known writable here: read-only means a header that
         // says so (versions SQLite does not know), as for every other user.
         unreadableHeader = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_READONLY;
@@ -708,7 +727,7 @@ Status DataFile::rebuildByCopy(WorkMeter& meter) {
             s = m_db.lastError();
     }
     if (s) {
-        const int rc = backupRest(b, m_config.lockWaitMs, meter);
+        const int rc = backupRest(b, std::min(m_config.lockWaitMs, HelperLockWaitMs), meter);
         if (rc != SQLITE_DONE)
             s = sqliteFailure(rc);
     }
@@ -732,6 +751,7 @@ qint64 DataFile::dataVersion() {
 }
 
 bool DataFile::ensureTable(const TableDef& table) {
+    const auto waited = qScopeGuard([this] { endLockWait(); });
     const QString name = text(table.tableName);
     StoredSize stored = storedRecordSize(m_db, name);
     if (keys::isDamage(stored.status) && salvageAfterDamage())
@@ -845,9 +865,63 @@ void DataFile::close() {
     m_readOnly = false;
 }
 
-Status DataFile::beginWrite() { return m_db.exec("BEGIN IMMEDIATE"); }
+Status DataFile::beginWrite() {
+    const auto waited = qScopeGuard([this] { endLockWait(); });
+    return m_db.exec("BEGIN IMMEDIATE");
+}
 
-Status DataFile::commit() { return m_db.exec("COMMIT"); }
+Status DataFile::commit() {
+    Status s;
+    {
+        const auto waited = qScopeGuard([this] { endLockWait(); });
+        s = m_db.exec("COMMIT");
+    }
+    // This process's row among the file's openers, when the lock kept it
+    // out at open (a no-op once it is there).
+    if (s && m_entered && !m_readOnly)
+        openers::record(m_db, path());
+    return s;
+}
+
+// SQLite calls this while another connection holds the lock it needs. The
+// wait goes on unseen for a moment, then the reporter is told (it shows the
+// wait and lets the user cancel it) until the lock frees, the user cancels,
+// or the wait's bound is reached.
+int DataFile::onBusy(void* file, int count) {
+    auto* self = static_cast<DataFile*>(file);
+    if (count == 0) {
+        self->endLockWait(); // a wait told before has ended: the lock freed meanwhile
+        self->m_lockWaitGaveUp = false;
+        self->m_lockWait.start();
+    }
+    const qint64 waited = self->m_lockWait.elapsed();
+    if (waited >= self->m_config.lockWaitMs) {
+        self->m_lockWaitGaveUp = true;
+        self->endLockWait();
+        return 0;
+    }
+    if (waited >= self->m_config.lockNoticeMs) {
+        if (!self->m_lockWaitTold) {
+            self->m_lockWaitTold = true;
+            self->m_reporter.workBegins(LongWork::Wait, QFileInfo(self->path()).fileName());
+        }
+        self->m_reporter.workAdvances(-1);
+        if (self->m_reporter.workCancelled()) {
+            self->m_lockWaitGaveUp = true;
+            self->endLockWait();
+            return 0;
+        }
+    }
+    sqlite3_sleep(LockWaitStepMs);
+    return 1;
+}
+
+void DataFile::endLockWait() {
+    if (!m_lockWaitTold)
+        return;
+    m_lockWaitTold = false;
+    m_reporter.workEnds();
+}
 
 void DataFile::rollback() {
     if (inTransaction())

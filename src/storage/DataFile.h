@@ -14,6 +14,7 @@
 #include "Sqlite.h"
 #include "Status.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <optional>
@@ -33,8 +34,12 @@ enum class CheckOutcome : quint8 {
 struct StorageConfig {
     // Folder of the data files; empty means the working directory.
     QString directory;
-    // How long a write waits for another holder of the file to let go.
-    int lockWaitMs = 10000;
+    // How long a write (or an open) waits at most for another holder of the
+    // file to let go. The user is told of a longer wait and may cancel it,
+    // so the bound is generous.
+    int lockWaitMs = 60 * 60 * 1000;
+    // How long such a wait goes on before the user is told of it.
+    int lockNoticeMs = 500;
 };
 
 class DataFile final {
@@ -95,6 +100,8 @@ private:
     bool salvageAtOpen();
     void reportSalvage();
     void report(int number, const TableDef& table, const Status& why);
+    static int onBusy(void* file, int count);
+    void endLockWait();
 
     std::string_view m_fileName;
     StorageConfig m_config;
@@ -103,6 +110,10 @@ private:
     bool m_readOnly = false;
     bool m_entered = false; // counted in the file's openers (OpenRegister)
     std::optional<salvage::Outcome> m_salvage; // a rebuild to tell the user of
+    // The wait for another holder of the write lock under way.
+    QElapsedTimer m_lockWait;
+    bool m_lockWaitTold = false;   // the reporter was told of it
+    bool m_lockWaitGaveUp = false; // the user cancelled it, or it reached its bound
 };
 
 // Creates an empty file readable and writable by its owner only (medical

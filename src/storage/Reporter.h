@@ -57,6 +57,7 @@ enum class LongWork : quint8 {
     Check,  // the check after a process died with the file open
     Repair, // rebuilding damaged keys
     Sort,   // building the keys anew in this language's order (or an upgrade's)
+    Wait,   // for another window or program to let go of the file's write lock
 };
 
 class Reporter {
@@ -74,6 +75,9 @@ public:
     }
     virtual void workAdvances(int percent) { Q_UNUSED(percent); }
     virtual void workEnds() {}
+    // Asked as the work goes: true once the user asked to stop it. Only a
+    // wait can be stopped; the operation waiting then fails with its message.
+    virtual bool workCancelled() { return false; }
 };
 
 } // namespace kelvora::storage

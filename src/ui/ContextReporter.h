@@ -34,6 +34,7 @@ public:
         if (m_works > 0 && --m_works == 0)
             m_work.reset();
     }
+    bool workCancelled() override { return m_work && m_work->cancelled(); }
 
 private:
     int m_works = 0;

@@ -6,16 +6,73 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <functional>
 
 namespace kelvora::ui {
 namespace {
 
-// Escape and the close box do nothing: the work ends on its own.
+// Escape and the close box do nothing: the work ends on its own. A wait
+// is cancelled by them, as by its Cancel button.
 class WorkDialog final : public QDialog {
 public:
-    using QDialog::QDialog;
-    void reject() override {}
+    WorkDialog(QWidget* parent, Qt::WindowFlags flags, std::function<void()> onCancel)
+        : QDialog(parent, flags)
+        , m_onCancel(std::move(onCancel)) {}
+    void reject() override {
+        if (m_onCancel)
+            m_onCancel();
+    }
+
+private:
+    std::function<void()> m_onCancel;
+};
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While a wait pumps every event, user input goes to the waiting window
+// only: the windows whose work waits must not start more work meanwhile.
+class InputToOneWindow final : public QObject {
+public:
+    explicit InputToOneWindow(QWidget* window)
+        : m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isUserInput(event->type()))
+            return false;
+        if (!m_window)
+            return true;
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return widget != m_window && !m_window->isAncestorOf(widget);
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            return window != m_window->windowHandle();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
 };
 
 } // namespace
@@ -24,11 +81,14 @@ int LongWorkProgress::showAfterMs = 500;
 int LongWorkProgress::repaintEveryMs = 40;
 
 LongWorkProgress::LongWorkProgress(storage::LongWork work, const QString& fileName)
-    : m_message(messageFor(work, fileName)) {
+    : m_message(messageFor(work, fileName))
+    , m_cancellable(work == storage::LongWork::Wait) {
     m_started.start();
 }
 
 LongWorkProgress::~LongWorkProgress() {
+    if (m_inputGate)
+        QCoreApplication::instance()->removeEventFilter(m_inputGate.get());
     delete m_window.data();
 }
 
@@ -40,13 +100,16 @@ QString LongWorkProgress::messageFor(storage::LongWork work, const QString& file
         return QStringLiteral("Repairing %1").arg(fileName);
     case storage::LongWork::Sort:
         return QStringLiteral("Sorting %1").arg(fileName);
+    case storage::LongWork::Wait:
+        return QStringLiteral("Waiting for another window or program to finish writing %1...")
+            .arg(fileName);
     }
     return fileName;
 }
 
 void LongWorkProgress::advance(int percent) {
     if (!m_shown) {
-        if (m_started.elapsed() < showAfterMs)
+        if (!m_cancellable && m_started.elapsed() < showAfterMs)
             return;
         show();
     } else if (m_sincePaint.elapsed() < repaintEveryMs) {
@@ -60,14 +123,18 @@ void LongWorkProgress::advance(int percent) {
         m_bar->setValue(percent);
         m_percent->setText(QString::number(percent) + QStringLiteral("% Complete"));
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(m_inputGate ? QEventLoop::AllEvents
+                                                : QEventLoop::ExcludeUserInputEvents);
     m_sincePaint.start();
 }
 
 void LongWorkProgress::show() {
     m_shown = true;
+    std::function<void()> onCancel;
+    if (m_cancellable)
+        onCancel = [this] { m_cancelled = true; };
     m_window = new WorkDialog(QApplication::activeWindow(),
-                              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+                              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, onCancel);
     QDialog* w = m_window.data();
     w->setObjectName(QStringLiteral("longWorkWindow"));
     w->setWindowTitle(QApplication::applicationName());
@@ -87,6 +154,15 @@ void LongWorkProgress::show() {
     layout->addWidget(message);
     layout->addWidget(m_bar);
     layout->addWidget(m_percent);
+    if (m_cancellable) {
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), w);
+        cancel->setObjectName(QStringLiteral("cancelButton"));
+        cancel->setAccessibleName(QStringLiteral("Cancel"));
+        QObject::connect(cancel, &QPushButton::clicked, w, [this] { m_cancelled = true; });
+        layout->addWidget(cancel, 0, Qt::AlignHCenter);
+        m_inputGate = std::make_unique<InputToOneWindow>(w);
+        QCoreApplication::instance()->installEventFilter(m_inputGate.get());
+    }
     w->setMinimumWidth(dialogUnitsAcross(180));
     w->show();
     m_sincePaint.start();

@@ -5,13 +5,20 @@
 // one saying which file is being checked or repaired, with a bar. The window
 // has no Cancel: a file half checked is no use, and the work must end.
 //
+// A wait for another window or program to let go of a file is the one work
+// that can be cancelled: its window shows at once (the storage layer told it
+// only after a moment) and has a Cancel button.
+//
 // Input waits while the work runs; the windows still repaint and timers
-// still run, every few hundredths of a second.
+// still run, every few hundredths of a second. During a wait, input reaches
+// the waiting window (its Cancel) and no other.
 
 #include "storage/Reporter.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+
+#include <memory>
 
 class QDialog;
 class QLabel;
@@ -28,6 +35,8 @@ public:
 
     // -1: going on, how far unknown.
     void advance(int percent);
+    // The user cancelled the work (a wait only).
+    bool cancelled() const { return m_cancelled; }
 
     static QString messageFor(storage::LongWork work, const QString& fileName);
 
@@ -40,6 +49,9 @@ private:
     void show();
 
     QString m_message;
+    bool m_cancellable = false;
+    bool m_cancelled = false;
+    std::unique_ptr<QObject> m_inputGate;
     QElapsedTimer m_started;
     QElapsedTimer m_sincePaint;
     // Owned by the window it stands over, which could close meanwhile.

@@ -7,6 +7,7 @@
 #include "people/People.h"
 #include "people/PersonForm.h"
 #include "storage/Codec.h"
+#include "storage/DataFile.h"
 #include "storage/Fields.h"
 #include "storage/KeyReader.h"
 #include "storage/RelationManager.h"
@@ -696,6 +697,46 @@ private slots:
         QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{expected});
         QCOMPARE(stored(TableId::Glucose, GLU::PERSONNAME),
                  (QStringList{expected, QStringLiteral("Bob")}));
+    }
+
+    // A rename whose write cannot take the file's lock writes nothing: not
+    // the person alone, nor the readings one by one once the lock frees.
+    void aRenameThatCannotTakeTheLockWritesNothing() {
+        const QString oldName = QStringLiteral("Ann Smith");
+        addPerson(oldName);
+        addReading(TableId::Bloodpre, oldName, 1);
+        addReading(TableId::Glucose, oldName, 2);
+        ui::FormWindow* form = openForm(Request::Change, oldName);
+        QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
+        name->clear();
+        type(name, QStringLiteral("Ann Jones"));
+        // Another program holds the write lock and lets go the moment this
+        // window gives up waiting for it.
+        DataFile* file = m_context->table(TableId::PersonsName).file();
+        QVERIFY(file && file->isOpen());
+        Connection holder;
+        QVERIFY(holder.open(file->path(), false));
+        QVERIFY(holder.exec("BEGIN IMMEDIATE"));
+        sqlite3_busy_handler(
+            file->db().handle(),
+            [](void* h, int) {
+                static_cast<void>(static_cast<Connection*>(h)->exec("COMMIT"));
+                return 0;
+            },
+            &holder);
+        const auto restore =
+            qScopeGuard([file] { sqlite3_busy_handler(file->db().handle(), nullptr, nullptr); });
+        m_presenter->answerNext(Answer::Yes);    // the readings go along
+        m_presenter->answerNext(Answer::Cancel); // back to the form, not again
+        m_presenter->shown.clear();
+        form->okButton()->click();
+        QCOMPARE(m_presenter->numbers(),
+                 (QList<int>{people::CarryReadingsQuestion, msg::RecordUpdateError}));
+        QVERIFY(!m_answer);
+        QVERIFY(form->isVisible());
+        QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME), QStringList{oldName});
+        QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{oldName});
+        QCOMPARE(stored(TableId::Glucose, GLU::PERSONNAME), QStringList{oldName});
     }
 
     // Tab from the last control of a tab jumps to the first of the next, and

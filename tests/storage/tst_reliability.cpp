@@ -267,6 +267,112 @@ private slots:
         QCOMPARE(other.column("SELECT count(*) FROM doctors"), QStringList{QStringLiteral("2")});
     }
 
+    // Another program holds the write lock: after a moment the wait is told
+    // (work on the file without a percentage, the user may cancel it); the
+    // write goes through when the lock frees, and fails with its message,
+    // never a fatal one, when the user cancels.
+    void aWriteWaitsForTheLockUntilItFreesOrTheUserCancels_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("the lock frees") << false;
+        QTest::newRow("the user cancels") << true;
+    }
+    void aWriteWaitsForTheLockUntilItFreesOrTheUserCancels() {
+        QFETCH(bool, cancel);
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet set(
+            reporter,
+            StorageConfig{.directory = dir.path(), .lockWaitMs = 60000, .lockNoticeMs = 50});
+        TableManager& tm = set.table(TableId::Doctors);
+        QVERIFY(tm.open());
+        tm.prime();
+        set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Kept"));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+
+        RawDb other(dir.filePath(QStringLiteral("support.db")));
+        QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        reporter.cancelled = [&] { return cancel || (other.exec("COMMIT"), false); };
+        tm.prime();
+        set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr Waiting"));
+        QCOMPARE(tm.insert(), cancel ? WriteResult::Failed : WriteResult::Done);
+
+        QCOMPARE(reporter.works.size(), 1);
+        const RecordingReporter::Work& wait = reporter.works.first();
+        QCOMPARE(wait.work, LongWork::Wait);
+        QCOMPARE(wait.fileName, QStringLiteral("support.db"));
+        QVERIFY(wait.ended);
+        QVERIFY(!wait.percents.isEmpty());
+        QVERIFY(
+            std::all_of(wait.percents.begin(), wait.percents.end(), [](int p) { return p == -1; }));
+        QCOMPARE(reporter.numbers(), cancel ? QList<int>{msg::RecordInsertError} : QList<int>{});
+        if (cancel) {
+            QVERIFY2(reporter.entries[0].values.errorText.contains(QStringLiteral("locked")),
+                     qPrintable(reporter.entries[0].values.errorText));
+            other.exec("ROLLBACK");
+        }
+        QCOMPARE(other.column("SELECT count(*) FROM doctors"),
+                 QStringList{cancel ? QStringLiteral("1") : QStringLiteral("2")});
+    }
+
+    // A file locked by another program when the tables are opened is waited
+    // for like any write. Nothing about it is fatal; this process's row among
+    // the file's openers, kept out by a cancelled wait, is written once the
+    // lock frees.
+    void aFileLockedAtOpenIsWaitedFor_data() {
+        QTest::addColumn<QByteArray>("before"); // what the other program does first
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QList<int>>("messages");
+        const QByteArray made = "our file";
+        QTest::newRow("our file, the lock frees") << made << false << true << QList<int>{};
+        QTest::newRow("our file, the user cancels") << made << true << true << QList<int>{};
+        QTest::newRow("an empty file, the user cancels")
+            << QByteArray() << true << false << QList<int>{msg::FileLoadError};
+        QTest::newRow("an empty file in WAL, the user cancels")
+            << QByteArray("PRAGMA journal_mode=WAL") << true << false
+            << QList<int>{msg::FileLoadError};
+    }
+    void aFileLockedAtOpenIsWaitedFor() {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, cancel);
+        QFETCH(bool, opens);
+        QFETCH(QList<int>, messages);
+        TempWorkDir dir;
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        if (before == "our file") {
+            RecordingReporter first;
+            TableSet set(first, StorageConfig{dir.path()});
+            QVERIFY(set.table(TableId::Doctors).open());
+            before.clear();
+        }
+        RawDb other(file);
+        if (!before.isEmpty())
+            QVERIFY(other.exec(before) == SQLITE_OK);
+        QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        RecordingReporter reporter;
+        reporter.cancelled = [&] { return cancel || (other.exec("COMMIT"), false); };
+        TableSet set(
+            reporter,
+            StorageConfig{.directory = dir.path(), .lockWaitMs = 60000, .lockNoticeMs = 50});
+        TableManager& tm = set.table(TableId::Doctors);
+        QCOMPARE(tm.open(), opens);
+        QCOMPARE(reporter.numbers(), messages);
+        for (const auto& e : reporter.entries)
+            QVERIFY2(e.values.errorText.contains(QStringLiteral("locked")),
+                     qPrintable(e.values.errorText));
+        QVERIFY(!reporter.works.isEmpty());
+        QCOMPARE(reporter.works.first().work, LongWork::Wait);
+        QVERIFY(reporter.works.last().ended);
+        if (!opens)
+            return;
+        other.exec("ROLLBACK");
+        tm.prime();
+        set.buffer(TableId::Doctors).setText(DOC::DOCTORSNAME, QStringLiteral("Dr After"));
+        QCOMPARE(tm.insert(), WriteResult::Done);
+        QCOMPARE(other.column("SELECT count(*) FROM kelvora_openers"),
+                 QStringList{QStringLiteral("1")});
+    }
+
     // Places that cannot be written, each made in a mount namespace of the
     // probe's own ($0 the data folder, $2 a writable folder holding the files
     // made beforehand): the files open read-only with one notice however

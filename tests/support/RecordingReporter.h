@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace kelvora::test {
 
 class RecordingReporter final : public storage::Reporter {
@@ -45,6 +47,10 @@ public:
         if (!works.isEmpty())
             works.last().ended = true;
     }
+    // Whether the user stopped the work, asked as it goes: the test answers
+    // (and may act meanwhile, as another program letting a lock go).
+    bool workCancelled() override { return cancelled && cancelled(); }
+    std::function<bool()> cancelled;
 
     QList<Entry> entries;
     QList<Work> works;

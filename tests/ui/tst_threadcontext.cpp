@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -228,6 +230,80 @@ private slots:
         // Gone when the work is done.
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(w->objectName() != QLatin1String("longWorkWindow") || !w->isVisible());
+    }
+
+    // Another program holds the file's write lock: the waiting window says
+    // so, with a Cancel button; cancelling it (the button, or Escape) ends
+    // the wait, the write fails with its message and nothing is fatal.
+    void aWaitForTheLockShowsItsWindowAndCanBeCancelled_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Cancel clicked") << false;
+        QTest::newRow("Escape pressed") << true;
+    }
+    void aWaitForTheLockShowsItsWindowAndCanBeCancelled() {
+        QFETCH(bool, byEscape);
+        test::TempWorkDir dir;
+        ui::AppState state;
+        auto presenter = std::make_shared<test::ScriptedPresenter>();
+        state.errors().setPresenter(presenter);
+        bool fatal = false;
+        state.errors().setFatalHandler([&](const ui::ShownMessage&) { fatal = true; });
+        ui::ThreadContext context(state.errors(), storage::StorageConfig{.directory = dir.path(),
+                                                                         .lockWaitMs = 60000,
+                                                                         .lockNoticeMs = 50});
+        storage::TableManager& tm = context.table(TableId::Doctors);
+        QVERIFY(tm.open());
+
+        sqlite3* other = nullptr;
+        QCOMPARE(
+            sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("support.db"))).constData(),
+                         &other),
+            SQLITE_OK);
+        const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        auto* active = new QWidget;
+        const auto deleteActive = qScopeGuard([active] { delete active; });
+        active->show();
+        QApplication::setActiveWindow(active);
+        QString message;
+        QString button;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("longWorkWindow") || !w->isVisible())
+                    continue;
+                message = w->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
+                auto* cancel = w->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+                if (!cancel)
+                    return;
+                button = cancel->accessibleName();
+                user.stop();
+                if (byEscape)
+                    QTest::keyClick(cancel, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                return;
+            }
+        });
+        user.start();
+        tm.prime();
+        context.buffer(TableId::Doctors)
+            .setText(storage::DOC::DOCTORSNAME, QStringLiteral("Dr Waiting"));
+        QCOMPARE(tm.insert(), storage::WriteResult::Failed);
+        user.stop();
+
+        QCOMPARE(message,
+                 QStringLiteral(
+                     "Waiting for another window or program to finish writing support.db..."));
+        QCOMPARE(button, QStringLiteral("Cancel"));
+        QCOMPARE(presenter->numbers(), QList<int>{storage::msg::RecordInsertError});
+        QVERIFY(!fatal);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QLatin1String("longWorkWindow") || !w->isVisible());
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(tm.insert(), storage::WriteResult::Done);
     }
 
     void processTextsAreCutToTheirSizes() {
