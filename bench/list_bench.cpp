@@ -30,7 +30,7 @@
 #include "ui/AppState.h"
 #include "ui/MessagePresenter.h"
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/list/BrowseList.h"
 #include "ui/list/BrowseModel.h"
 #include "ui/list/ListWindow.h"
@@ -188,7 +188,7 @@ void settle() {
 ui::AppState* g_state = nullptr;
 
 struct OpenList {
-    std::unique_ptr<ui::ThreadContext> context;
+    std::unique_ptr<ui::WindowContext> context;
     ui::ListWindow* window = nullptr;
     PaintWatch watch;
 
@@ -197,7 +197,7 @@ struct OpenList {
     // Opens the doctors list as the menu does, shows it and waits until its
     // rows have been painted.
     bool open(const QString& dir) {
-        context = std::make_unique<ui::ThreadContext>(g_state->errors(),
+        context = std::make_unique<ui::WindowContext>(g_state->errors(),
                                                       storage::StorageConfig{dir, 10000});
         window = qobject_cast<ui::ListWindow*>(reference::BrowseDoctors(*context));
         if (!window)
@@ -246,7 +246,7 @@ bool largeListOpen() {
 // of this process holds the file at that moment.
 double timedFirstOpen(const QString& dir) {
     const auto start = std::chrono::steady_clock::now();
-    ui::ThreadContext context(g_state->errors(), storage::StorageConfig{dir, 10000});
+    ui::WindowContext context(g_state->errors(), storage::StorageConfig{dir, 10000});
     if (!context.table(TableId::Doctors).open())
         return -1;
     return bench::secondsSince(start);
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     // not to opening a list.
     for (const QString& dir : {smallDir, largeDir}) {
         const auto start = std::chrono::steady_clock::now();
-        ui::ThreadContext context(state.errors(), storage::StorageConfig{dir, 10000});
+        ui::WindowContext context(state.errors(), storage::StorageConfig{dir, 10000});
         if (!context.table(TableId::Doctors).open())
             return 1;
         std::fprintf(stderr, "first open of %s in %.2f s\n", qPrintable(dir),

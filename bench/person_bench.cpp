@@ -20,7 +20,7 @@
 #include "storage/TableManager.h"
 #include "ui/AppState.h"
 #include "ui/MessagePresenter.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/form/FormWindow.h"
 #include "ui/list/ListControl.h"
 
@@ -106,7 +106,7 @@ QString dataset(int rows) {
 // lists filled; returns the seconds taken, or a negative number when the
 // lists did not show what they should.
 double openForm(const QString& dir, int expectedRows) {
-    ui::ThreadContext context(ui::AppState::instance()->errors(),
+    ui::WindowContext context(ui::AppState::instance()->errors(),
                               storage::StorageConfig{dir, 10000});
     storage::TableManager& people = context.table(TableId::PersonsName);
     if (!people.open())

@@ -18,7 +18,7 @@
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "ui/AppState.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressWindow.h"
 #include "ui/report/ReportRun.h"
@@ -129,9 +129,9 @@ struct RunResult {
 
 // From the procedure's start to its preview opened. The run's ticks are
 // called one after the other: the timer's idle time between them is no work.
-RunResult runReport(QWidget* (*procedure)(ui::ThreadContext&), const QString& dir, bool keepPages) {
+RunResult runReport(QWidget* (*procedure)(ui::WindowContext&), const QString& dir, bool keepPages) {
     RunResult result;
-    ui::ThreadContext context(ui::AppState::instance()->errors(), storage::StorageConfig{dir});
+    ui::WindowContext context(ui::AppState::instance()->errors(), storage::StorageConfig{dir});
     const auto start = Clock::now();
     QPointer<QWidget> window = procedure(context);
     ReportRun* run = ReportRun::of(window);

@@ -22,7 +22,7 @@
 #include "BenchSupport.h"
 
 #include "ui/AppState.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/report/PagePainter.h"
 #include "ui/report/PageView.h"
 #include "ui/report/PrintPreview.h"
@@ -139,7 +139,7 @@ RunFigures runReport(const QString& dir, bool everyone = false,
                      const std::function<void(ReportRun&)>& atEnd = {},
                      const std::function<void()>& afterTick = {}) {
     ui::AppState* state = ui::AppState::instance();
-    ui::ThreadContext context(state->errors(), storage::StorageConfig{dir});
+    ui::WindowContext context(state->errors(), storage::StorageConfig{dir});
     ReportRunOptions options;
     options.procedure = QStringLiteral("bpaverages");
     options.caption = QStringLiteral("Report Bloodpre");

@@ -12,7 +12,7 @@
 #include "ui/KeyboardNavigation.h"
 #include "ui/Procedure.h"
 #include "ui/StatusTexts.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,7 +42,7 @@ const QString MainFrame::Disclaimer =
     QStringLiteral("Brenmoor does not provide medical advice, or suggest medical procedures. Please consult your "
                    "doctor for advice concerning any medical condition.");
 
-MainFrame::MainFrame(ui::ThreadContext& context, QWidget* parent)
+MainFrame::MainFrame(ui::WindowContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_procedure(context.errorStatus(), QStringLiteral("Main"))

@@ -10,7 +10,7 @@ class QMdiArea;
 class QMenu;
 
 namespace kelvora::ui {
-class ThreadContext;
+class WindowContext;
 }
 
 namespace kelvora::app {
@@ -21,7 +21,7 @@ public:
     static const QString Caption;
     static const QString Disclaimer;
 
-    explicit MainFrame(ui::ThreadContext& context, QWidget* parent = nullptr);
+    explicit MainFrame(ui::WindowContext& context, QWidget* parent = nullptr);
     ~MainFrame() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
@@ -39,7 +39,7 @@ private:
     void arrangeIcons();
     void notYet(const QString& what);
 
-    ui::ThreadContext& m_context;
+    ui::WindowContext& m_context;
     ui::ProcedureName m_procedure;
     QMdiArea* m_mdi;
     bool m_prescriptsOpen = false;

@@ -8,7 +8,7 @@
 #include "ui/AppState.h"
 #include "ui/MessageBoxPresenter.h"
 #include "ui/help/QtHelp.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +29,7 @@ int runKelvora(StartupParts parts) {
     }
 
     // The main context; tables are registered but no file is opened yet.
-    auto mainContext = std::make_unique<ui::ThreadContext>(errors);
+    auto mainContext = std::make_unique<ui::WindowContext>(errors);
 
     state.setHelpFile(QStringLiteral("profile"));
     state.setHelp(parts.help ? std::move(parts.help) : std::make_unique<ui::QtHelp>(QString(), presenter));

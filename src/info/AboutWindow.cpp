@@ -10,7 +10,7 @@ namespace kelvora::info {
 
 const QString AboutWindow::VersionText = QStringLiteral("Kelvora Version 1.0.2");
 
-AboutWindow::AboutWindow(ui::ThreadContext& context, QWidget* parent)
+AboutWindow::AboutWindow(ui::WindowContext& context, QWidget* parent)
     : InfoWindow(context,
                  {QStringLiteral("aboutWindow"),
                   QStringLiteral("about"),

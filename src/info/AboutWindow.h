@@ -10,7 +10,7 @@ class AboutWindow final : public InfoWindow {
 public:
     static const QString VersionText;
 
-    explicit AboutWindow(ui::ThreadContext& context, QWidget* parent = nullptr);
+    explicit AboutWindow(ui::WindowContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace kelvora::info

@@ -23,7 +23,7 @@ QLabel* makeText(const QString& text, const QString& objectName, QWidget* parent
 
 } // namespace
 
-DonationWindow::DonationWindow(ui::ThreadContext& context, QWidget* parent)
+DonationWindow::DonationWindow(ui::WindowContext& context, QWidget* parent)
     : InfoWindow(context,
                  {QStringLiteral("donationWindow"), QStringLiteral("donation"),
                   QStringLiteral("Donation Window"), 267, 121, QStringLiteral("donations")},

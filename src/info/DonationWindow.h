@@ -9,7 +9,7 @@ namespace kelvora::info {
 class DonationWindow final : public InfoWindow {
     Q_OBJECT
 public:
-    explicit DonationWindow(ui::ThreadContext& context, QWidget* parent = nullptr);
+    explicit DonationWindow(ui::WindowContext& context, QWidget* parent = nullptr);
 
 private:
     QString m_paymentPage;

@@ -7,14 +7,14 @@
 #include "ui/ErrorManager.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/StatusTexts.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 
 namespace kelvora::info {
 
-InfoWindow::InfoWindow(ui::ThreadContext& context, const Setup& setup, QWidget* parent)
+InfoWindow::InfoWindow(ui::WindowContext& context, const Setup& setup, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_procedure(context.errorStatus(), setup.procedure)

@@ -12,7 +12,7 @@
 class QPushButton;
 
 namespace kelvora::ui {
-class ThreadContext;
+class WindowContext;
 }
 
 namespace kelvora::info {
@@ -31,7 +31,7 @@ protected:
         int heightUnits;
         QString helpTopic; // none: F1 does nothing
     };
-    InfoWindow(ui::ThreadContext& context, const Setup& setup, QWidget* parent = nullptr);
+    InfoWindow(ui::WindowContext& context, const Setup& setup, QWidget* parent = nullptr);
 
     // A button with its names, tip and status text; `tip` may be empty.
     QPushButton* makeButton(const QString& text, const QString& objectName, const QString& tip);
@@ -49,7 +49,7 @@ protected:
 
 private:
 
-    ui::ThreadContext& m_context;
+    ui::WindowContext& m_context;
     ui::ProcedureName m_procedure;
     QString m_helpTopic;
 };

@@ -9,7 +9,7 @@ namespace kelvora::info {
 namespace {
 
 template <typename Window> void start() {
-    ui::startWindowOnNewContext([](ui::ThreadContext& context) -> QWidget* { return new Window(context); });
+    ui::startWindowOnNewContext([](ui::WindowContext& context) -> QWidget* { return new Window(context); });
 }
 
 } // namespace

@@ -59,7 +59,7 @@ QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* paren
 
 } // namespace
 
-LinksWindow::LinksWindow(ui::ThreadContext& context, QWidget* parent)
+LinksWindow::LinksWindow(ui::WindowContext& context, QWidget* parent)
     : InfoWindow(context,
                  {QStringLiteral("linksWindow"), QStringLiteral("links"),
                   QStringLiteral("Useful Links..."), 395, 224, QStringLiteral("links")},

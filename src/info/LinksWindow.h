@@ -12,7 +12,7 @@ namespace kelvora::info {
 class LinksWindow final : public InfoWindow {
     Q_OBJECT
 public:
-    explicit LinksWindow(ui::ThreadContext& context, QWidget* parent = nullptr);
+    explicit LinksWindow(ui::WindowContext& context, QWidget* parent = nullptr);
 
     // Seven lines joined by CR LF, none after the last; addresses as read
     // when the window opened.

@@ -19,7 +19,7 @@ void followHighlight(ui::ListControl* list) {
 
 } // namespace
 
-QWidget* BrowsePerson(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
+QWidget* BrowsePerson(ui::WindowContext& context, ui::Request mode, ui::FormDone closed) {
     using ui::ListColumn;
     const Qt::Alignment centre = Qt::AlignHCenter;
     // A text column: its header, width and characters, where it stands.
@@ -74,7 +74,7 @@ QWidget* BrowsePerson(ui::ThreadContext& context, ui::Request mode, ui::FormDone
 }
 
 void startBrowsePerson() {
-    ui::startWindowOnNewContext([](ui::ThreadContext& context) { return BrowsePerson(context); });
+    ui::startWindowOnNewContext([](ui::WindowContext& context) { return BrowsePerson(context); });
 }
 
 } // namespace kelvora::people

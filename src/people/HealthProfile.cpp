@@ -4,7 +4,7 @@
 #include "storage/Record.h"
 #include "ui/AppState.h"
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressWindow.h"
 #include "ui/report/ReportRun.h"
@@ -286,7 +286,7 @@ ReportRunOptions profileOptions(const QString& procedure) {
     return options;
 }
 
-QWidget* profile(ui::ThreadContext& context) {
+QWidget* profile(ui::WindowContext& context) {
     ReportRunOptions options = profileOptions(QStringLiteral("profile"));
     // Every stored person of the buffer's name, as the name key compares it.
     options.rangeComponents = 1;
@@ -294,13 +294,13 @@ QWidget* profile(ui::ThreadContext& context) {
                             std::move(options));
 }
 
-QWidget* profileALL(ui::ThreadContext& context) {
+QWidget* profileALL(ui::WindowContext& context) {
     return ReportRun::start(context, profileLayout(context.buffer(TableId::PersonsName)),
                             profileOptions(QStringLiteral("profileALL")));
 }
 
 void startProfileALL() {
-    ui::startOnNewContext([](ui::ThreadContext& context) { return profileALL(context); });
+    ui::startOnNewContext([](ui::WindowContext& context) { return profileALL(context); });
 }
 
 } // namespace kelvora::people

@@ -19,13 +19,13 @@ namespace kelvora::storage {
 class Record;
 }
 namespace kelvora::ui {
-class ThreadContext;
+class WindowContext;
 }
 
 namespace kelvora::people {
 
-QWidget* profile(ui::ThreadContext& context);
-QWidget* profileALL(ui::ThreadContext& context);
+QWidget* profile(ui::WindowContext& context);
+QWidget* profileALL(ui::WindowContext& context);
 
 // The menu's "Kelvora (All)": profileALL on a new context.
 void startProfileALL();

@@ -3,7 +3,7 @@
 // ten tabs.
 
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 class QWidget;
 
@@ -11,10 +11,10 @@ namespace kelvora::people {
 
 // "List People": opens on the given context; nullptr when the table cannot
 // be opened. `closed` gets the list's answer.
-QWidget* BrowsePerson(ui::ThreadContext& context, ui::Request mode = ui::Request::None,
+QWidget* BrowsePerson(ui::WindowContext& context, ui::Request mode = ui::Request::None,
                       ui::FormDone closed = {});
 // "Persons Name and Health Profile", as the people list calls it.
-void UpdatePersonsName(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdatePersonsName(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                        ui::FormDone done);
 
 // Starts the people list on a new context inside the frame.

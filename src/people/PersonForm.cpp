@@ -191,7 +191,7 @@ void PersonForm::addDoctor(int line, const QString& typed) {
 void PersonForm::startPlansList() {
     m_form->copyToBuffer();
     ui::startWindowOnNewContext(
-        [](ui::ThreadContext& context) { return reference::BrowsePlanName(context); });
+        [](ui::WindowContext& context) { return reference::BrowsePlanName(context); });
     m_plan->reload();
     m_form->redisplay();
     refreshReadings();
@@ -200,7 +200,7 @@ void PersonForm::startPlansList() {
 void PersonForm::startDoctorsList() {
     m_form->copyToBuffer();
     ui::startWindowOnNewContext(
-        [](ui::ThreadContext& context) { return reference::BrowseDoctors(context); });
+        [](ui::WindowContext& context) { return reference::BrowseDoctors(context); });
     m_form->redisplay();
     refreshReadings();
 }
@@ -294,7 +294,7 @@ bool PersonForm::beforeWrite(ui::FormWindow& form, Record& record) {
         return true;
     bool differs = false;
     bool stored = false;
-    ui::ThreadContext& context = form.context();
+    ui::WindowContext& context = form.context();
     for (TableId t : {TableId::Bloodpre, TableId::Glucose}) {
         if (linkOf(t, m_oldName) == linkOf(t, newName))
             continue;
@@ -335,7 +335,7 @@ bool PersonForm::beforeWrite(ui::FormWindow& form, Record& record) {
 
 // Moves every reading linked to `from` over to `to`; false when a write failed.
 bool PersonForm::moveReadings(TableId table, const QString& from, const QString& to) {
-    ui::ThreadContext& context = m_form->context();
+    ui::WindowContext& context = m_form->context();
     TableManager& tm = context.table(table);
     const Field link = table == TableId::Bloodpre ? BLO::PERSONNAME : GLU::PERSONNAME;
     std::vector<qint64> positions;
@@ -388,7 +388,7 @@ void PersonForm::finished(ui::FormWindow& form, ui::Response) {
         form.context().relation(t).close();
 }
 
-void UpdatePersonsName(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdatePersonsName(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                        ui::FormDone done) {
     const ui::FormSetup setup{.procedure = QStringLiteral("UpdatePersonsName"),
                               .caption = QStringLiteral("Persons Name and Health Profile"),

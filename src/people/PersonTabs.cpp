@@ -550,7 +550,7 @@ void PersonForm::buildVisits() {
 }
 
 void PersonForm::buildReadings() {
-    ui::ThreadContext& context = m_form->context();
+    ui::WindowContext& context = m_form->context();
     const ui::Request mode =
         m_form->request() == ui::Request::View ? ui::Request::View : ui::Request::None;
     auto personName = [] {
@@ -560,8 +560,8 @@ void PersonForm::buildReadings() {
     // in no key by person, so order 2 lists the readings stored without one.
     auto orderFor = [personName] { return personName().trimmed().isEmpty() ? 1 : 0; };
     auto through =
-        [this](void (*procedure)(ui::ThreadContext&, const ui::FormCall&, QWidget*, ui::FormDone)) {
-            return [this, procedure](ui::ThreadContext&, const ui::FormCall& call, QWidget*,
+        [this](void (*procedure)(ui::WindowContext&, const ui::FormCall&, QWidget*, ui::FormDone)) {
+            return [this, procedure](ui::WindowContext&, const ui::FormCall& call, QWidget*,
                                      ui::FormDone done) {
                 m_form->callForm(procedure, call, std::move(done));
             };

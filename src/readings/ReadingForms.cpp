@@ -74,7 +74,7 @@ private:
 
 } // namespace
 
-void UpdateBloodpre(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdateBloodpre(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                     ui::FormDone done) {
     const ui::FormSetup setup{.procedure = QStringLiteral("UpdateBloodpre"),
                               .caption = QStringLiteral("Blood Pressure Form"),
@@ -96,7 +96,7 @@ void UpdateBloodpre(ui::ThreadContext& context, const ui::FormCall& call, QWidge
                         std::move(done));
 }
 
-void UpdateGlucose(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdateGlucose(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                    ui::FormDone done) {
     const ui::FormSetup setup{.procedure = QStringLiteral("UpdateGlucose"),
                               .caption = QStringLiteral("Blood Glucose Form"),

@@ -8,9 +8,9 @@ class QWidget;
 
 namespace kelvora::readings {
 
-void UpdateBloodpre(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdateBloodpre(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                     ui::FormDone done);
-void UpdateGlucose(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdateGlucose(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                    ui::FormDone done);
 
 } // namespace kelvora::readings

@@ -4,7 +4,7 @@
 
 #include "storage/Fields.h"
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressWindow.h"
 #include "ui/report/ReportRun.h"
@@ -145,22 +145,22 @@ ReportRunOptions glucoseOptions() {
                       GLU::DATE, GLU::PERSONNAME);
 }
 
-QWidget* bpaverages(ui::ThreadContext& context) {
+QWidget* bpaverages(ui::WindowContext& context) {
     return ReportRun::start(context, bloodpreLayout(context.buffer(TableId::Bloodpre)),
                             bloodpreOptions());
 }
 
-QWidget* glucreport(ui::ThreadContext& context) {
+QWidget* glucreport(ui::WindowContext& context) {
     return ReportRun::start(context, glucoseLayout(context.buffer(TableId::Glucose)),
                             glucoseOptions());
 }
 
 void startBpaverages() {
-    ui::startOnNewContext([](ui::ThreadContext& context) { return bpaverages(context); });
+    ui::startOnNewContext([](ui::WindowContext& context) { return bpaverages(context); });
 }
 
 void startGlucreport() {
-    ui::startOnNewContext([](ui::ThreadContext& context) { return glucreport(context); });
+    ui::startOnNewContext([](ui::WindowContext& context) { return glucreport(context); });
 }
 
 } // namespace kelvora::readings

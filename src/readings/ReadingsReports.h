@@ -17,13 +17,13 @@ namespace kelvora::storage {
 class Record;
 }
 namespace kelvora::ui {
-class ThreadContext;
+class WindowContext;
 }
 
 namespace kelvora::readings {
 
-QWidget* bpaverages(ui::ThreadContext& context);
-QWidget* glucreport(ui::ThreadContext& context);
+QWidget* bpaverages(ui::WindowContext& context);
+QWidget* glucreport(ui::WindowContext& context);
 
 // As the person form's buttons start them: each on a new context, so that
 // several may run while the form stays usable.

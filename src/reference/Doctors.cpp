@@ -9,7 +9,7 @@ namespace kelvora::reference {
 
 using namespace storage;
 
-void UpdateDoctors(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdateDoctors(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                    ui::FormDone done) {
     static const ui::FormDeclaration declaration{
         .procedure = QStringLiteral("UpdateDoctors"),
@@ -32,7 +32,7 @@ void UpdateDoctors(ui::ThreadContext& context, const ui::FormCall& call, QWidget
     ui::FormWindow::run(context, call, declaration, caller, std::move(done));
 }
 
-QWidget* BrowseDoctors(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
+QWidget* BrowseDoctors(ui::WindowContext& context, ui::Request mode, ui::FormDone closed) {
     ui::ListDeclaration declaration{
         .procedure = QStringLiteral("BrowseDoctors"),
         .caption = QStringLiteral("List Doctors "),
@@ -59,7 +59,7 @@ QWidget* BrowseDoctors(ui::ThreadContext& context, ui::Request mode, ui::FormDon
 }
 
 void startBrowseDoctors() {
-    ui::startWindowOnNewContext([](ui::ThreadContext& context) { return BrowseDoctors(context); });
+    ui::startWindowOnNewContext([](ui::WindowContext& context) { return BrowseDoctors(context); });
 }
 
 } // namespace kelvora::reference

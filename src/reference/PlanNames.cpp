@@ -9,7 +9,7 @@ namespace kelvora::reference {
 
 using namespace storage;
 
-void UpdatePlanName(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdatePlanName(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                     ui::FormDone done) {
     static const ui::FormDeclaration declaration{
         .procedure = QStringLiteral("UpdatePlanName"),
@@ -29,7 +29,7 @@ void UpdatePlanName(ui::ThreadContext& context, const ui::FormCall& call, QWidge
     ui::FormWindow::run(context, call, declaration, caller, std::move(done));
 }
 
-QWidget* BrowsePlanName(ui::ThreadContext& context, ui::Request mode, ui::FormDone closed) {
+QWidget* BrowsePlanName(ui::WindowContext& context, ui::Request mode, ui::FormDone closed) {
     ui::ListDeclaration declaration{
         .procedure = QStringLiteral("BrowsePlanName"),
         .caption = QStringLiteral("List the Plan Name"),
@@ -49,7 +49,7 @@ QWidget* BrowsePlanName(ui::ThreadContext& context, ui::Request mode, ui::FormDo
 }
 
 void startBrowsePlanName() {
-    ui::startWindowOnNewContext([](ui::ThreadContext& context) { return BrowsePlanName(context); });
+    ui::startWindowOnNewContext([](ui::WindowContext& context) { return BrowsePlanName(context); });
 }
 
 } // namespace kelvora::reference

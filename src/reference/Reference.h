@@ -3,7 +3,7 @@
 // window and a form.
 
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 class QWidget;
 
@@ -11,15 +11,15 @@ namespace kelvora::reference {
 
 // The list procedures: open their window on the given context (the person
 // form starts them on a new one). nullptr when the table cannot be opened.
-QWidget* BrowseDoctors(ui::ThreadContext& context, ui::Request mode = ui::Request::None,
+QWidget* BrowseDoctors(ui::WindowContext& context, ui::Request mode = ui::Request::None,
                        ui::FormDone closed = {});
-QWidget* BrowsePlanName(ui::ThreadContext& context, ui::Request mode = ui::Request::None,
+QWidget* BrowsePlanName(ui::WindowContext& context, ui::Request mode = ui::Request::None,
                         ui::FormDone closed = {});
 
 // The form procedures, as lists and the person form call them.
-void UpdateDoctors(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdateDoctors(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                    ui::FormDone done);
-void UpdatePlanName(ui::ThreadContext& context, const ui::FormCall& call, QWidget* caller,
+void UpdatePlanName(ui::WindowContext& context, const ui::FormCall& call, QWidget* caller,
                     ui::FormDone done);
 
 // Starts a list on a new context inside the frame.

@@ -1,7 +1,7 @@
 #include "Procedure.h"
 
 #include "AppState.h"
-#include "ThreadContext.h"
+#include "WindowContext.h"
 
 #include <QLayout>
 #include <QMdiArea>
@@ -92,12 +92,12 @@ void makeRoomFor(QMdiSubWindow* sub) {
 // window (after the window's own destructor has closed what it opened).
 class ContextHolder final : public QObject {
 public:
-    ContextHolder(QObject* parent, std::unique_ptr<ThreadContext> context)
+    ContextHolder(QObject* parent, std::unique_ptr<WindowContext> context)
         : QObject(parent)
         , m_context(std::move(context)) {}
 
 private:
-    std::unique_ptr<ThreadContext> m_context;
+    std::unique_ptr<WindowContext> m_context;
 };
 
 } // namespace
@@ -224,14 +224,14 @@ void WindowHost::activate(QWidget* window) {
     window->activateWindow();
 }
 
-void adoptContext(QWidget* window, std::unique_ptr<ThreadContext> context) {
+void adoptContext(QWidget* window, std::unique_ptr<WindowContext> context) {
     new ContextHolder(window, std::move(context));
 }
 
-void startOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure) {
+void startOnNewContext(const std::function<QWidget*(WindowContext&)>& procedure) {
     AppState* state = AppState::instance();
     Q_ASSERT(state);
-    auto context = std::make_unique<ThreadContext>(state->errors());
+    auto context = std::make_unique<WindowContext>(state->errors());
     if (QWidget* window = procedure(*context))
         adoptContext(window, std::move(context));
 }
@@ -240,8 +240,8 @@ void startOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure)
 
 namespace kelvora::ui {
 
-void startWindowOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure) {
-    startOnNewContext([&procedure](ThreadContext& context) {
+void startWindowOnNewContext(const std::function<QWidget*(WindowContext&)>& procedure) {
+    startOnNewContext([&procedure](WindowContext& context) {
         QWidget* window = procedure(context);
         if (window)
             WindowHost::show(window);

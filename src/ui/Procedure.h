@@ -1,7 +1,7 @@
 #pragma once
 // Where windows open and how a procedure gets its own context.
 //
-// A procedure "started on a new thread" gets a fresh ThreadContext; the
+// A procedure "started on a new thread" gets a fresh WindowContext; the
 // window it opens owns that context, which ends (closing its tables) when
 // the window is destroyed. Windows open as children of the frame's MDI area;
 // without one (tests, before the frame exists) they open as top-level
@@ -17,7 +17,7 @@ class QWidget;
 
 namespace kelvora::ui {
 
-class ThreadContext;
+class WindowContext;
 enum class Request : quint8;
 enum class Response : quint8;
 
@@ -46,7 +46,7 @@ struct FormCall {
 // and hands its response to `done` when it ends (no nested event loop). The
 // request is the argument; the answer comes only through `done`.
 using FormDone = std::function<void(Response)>;
-using FormProcedure = std::function<void(ThreadContext& context, const FormCall& call,
+using FormProcedure = std::function<void(WindowContext& context, const FormCall& call,
                                          QWidget* caller, FormDone done)>;
 
 class WindowHost final {
@@ -78,14 +78,14 @@ public:
 // Runs a procedure on a new context. The procedure opens its window and
 // returns it (it then owns the context), or returns nullptr when it ended
 // without a window, and the context ends at once. Never waits for the window.
-void startOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure);
+void startOnNewContext(const std::function<QWidget*(WindowContext&)>& procedure);
 
 // The usual case: the procedure opens its window (or nullptr) and the window
 // is shown inside the frame.
-void startWindowOnNewContext(const std::function<QWidget*(ThreadContext&)>& procedure);
+void startWindowOnNewContext(const std::function<QWidget*(WindowContext&)>& procedure);
 
 // Gives a window ownership of a context: the context ends when the window is
 // destroyed.
-void adoptContext(QWidget* window, std::unique_ptr<ThreadContext> context);
+void adoptContext(QWidget* window, std::unique_ptr<WindowContext> context);
 
 } // namespace kelvora::ui

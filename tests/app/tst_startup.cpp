@@ -14,7 +14,7 @@
 #include "ui/form/FormWindow.h"
 #include "ui/list/ListWindow.h"
 #include "ui/AppState.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ReportRun.h"
 
@@ -224,7 +224,7 @@ private slots:
         Outside outside;
         run(outside, {}, [&](app::MainFrame& frame) {
             {
-                ui::ThreadContext context(ui::AppState::instance()->errors());
+                ui::WindowContext context(ui::AppState::instance()->errors());
                 auto& relation = context.relation(storage::TableId::PersonsName);
                 QVERIFY(relation.open());
                 for (const char* name : {"Zoe Adams", "Ann Baker"}) {

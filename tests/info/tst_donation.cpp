@@ -3,7 +3,7 @@
 // our own donation page.
 #include "InfoTestState.h"
 #include "info/DonationWindow.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +25,7 @@ class DonationTest : public QObject {
 private slots:
     void eachPressOpensThePageOnceAndCancelCloses() {
         test::InfoTestState s;
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         info::DonationWindow w(context);
         w.show();
         auto* donate = w.findChild<QPushButton*>(QStringLiteral("donationMakeDonationButton"));
@@ -71,7 +71,7 @@ private slots:
         s.settings->setValue(QStringLiteral("Donation"), QStringLiteral("PaymentPage"),
                              storedPayment);
         s.settings->setValue(QStringLiteral("Donation"), QStringLiteral("SitePage"), storedSite);
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         info::DonationWindow w(context);
         w.show();
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("donationMakeDonationButton")),

@@ -8,7 +8,7 @@
 #include "info/LinksWindow.h"
 #include "ui/DialogUnits.h"
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -19,7 +19,7 @@
 #include <functional>
 
 using namespace kelvora;
-using Factory = std::function<info::InfoWindow*(ui::ThreadContext&)>;
+using Factory = std::function<info::InfoWindow*(ui::WindowContext&)>;
 using Starter = void (*)();
 
 Q_DECLARE_METATYPE(Factory)
@@ -41,15 +41,15 @@ struct Kind {
 QList<Kind> kinds() {
     return {
         {"links", &info::startLinks,
-         [](ui::ThreadContext& c) -> info::InfoWindow* { return new info::LinksWindow(c); },
+         [](ui::WindowContext& c) -> info::InfoWindow* { return new info::LinksWindow(c); },
          QStringLiteral("linksWindow"), QStringLiteral("Useful Links..."), QStringLiteral("links"),
          QStringLiteral("linksCloseButton"), QSize(395, 224)},
         {"about", &info::startAbout,
-         [](ui::ThreadContext& c) -> info::InfoWindow* { return new info::AboutWindow(c); },
+         [](ui::WindowContext& c) -> info::InfoWindow* { return new info::AboutWindow(c); },
          QStringLiteral("aboutWindow"), QStringLiteral("About Kelvora..."), QStringLiteral("about"),
          QStringLiteral("aboutCloseButton"), QSize(227, 118)},
         {"donation", &info::startDonation,
-         [](ui::ThreadContext& c) -> info::InfoWindow* { return new info::DonationWindow(c); },
+         [](ui::WindowContext& c) -> info::InfoWindow* { return new info::DonationWindow(c); },
          QStringLiteral("donationWindow"), QStringLiteral("Donation Window"),
          QStringLiteral("donation"), QStringLiteral("donationCancelButton"), QSize(267, 121)},
     };
@@ -132,7 +132,7 @@ private slots:
         QFETCH(Factory, make);
         QFETCH(QString, procedure);
         test::InfoTestState s;
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         std::unique_ptr<info::InfoWindow> w(make(context));
         QCOMPARE(context.errorStatus().procedure, procedure);
         w.reset();
@@ -189,7 +189,7 @@ private slots:
         test::RecordingHelp* help = s.help;
         if (!helpFile)
             s.state.setHelp(nullptr);
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         std::unique_ptr<info::InfoWindow> w(factoryFor(window)(context));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, hands);
         test::InfoTestState s;
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         std::unique_ptr<info::InfoWindow> w(factoryFor(window)(context));
         for (const QString& name : hands) {
             auto* b = w->findChild<QPushButton*>(name);
@@ -274,7 +274,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, to);
         test::InfoTestState s;
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         std::unique_ptr<info::InfoWindow> w(factoryFor(window)(context));
         w->show();
         w->activateWindow();
@@ -294,7 +294,7 @@ private slots:
     void nothingIsClipped() {
         QFETCH(Factory, make);
         test::InfoTestState s;
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         std::unique_ptr<info::InfoWindow> w(make(context));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -320,7 +320,7 @@ private slots:
 
     void aboutShowsTheVersion() {
         test::InfoTestState s;
-        ui::ThreadContext context(s.state.errors());
+        ui::WindowContext context(s.state.errors());
         info::AboutWindow w(context);
         w.show();
         auto* version = w.findChild<QLabel*>(QStringLiteral("aboutVersionLabel"));

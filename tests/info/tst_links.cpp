@@ -4,7 +4,7 @@
 #include "InfoTestState.h"
 #include "info/LinksWindow.h"
 #include "info/WebAddresses.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -16,7 +16,7 @@ class LinksTest : public QObject {
 
     struct Open {
         test::InfoTestState s;
-        ui::ThreadContext context{s.state.errors()};
+        ui::WindowContext context{s.state.errors()};
         std::unique_ptr<info::LinksWindow> window;
 
         void show() {

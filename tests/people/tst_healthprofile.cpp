@@ -76,7 +76,7 @@ struct ProfileFixture : test::ReportFixture {
         });
     }
 
-    DisplayList run(QWidget* (*procedure)(ui::ThreadContext&)) {
+    DisplayList run(QWidget* (*procedure)(ui::WindowContext&)) {
         return pagesOf(procedure(*context));
     }
 };

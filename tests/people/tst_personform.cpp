@@ -125,12 +125,12 @@ class PersonFormTest : public QObject {
     std::unique_ptr<ui::AppState> m_state;
     std::shared_ptr<test::ScriptedPresenter> m_presenter;
     test::RecordingShell* m_shell = nullptr;
-    std::unique_ptr<ui::ThreadContext> m_context;
+    std::unique_ptr<ui::WindowContext> m_context;
     std::optional<Response> m_answer;
 
     // Stores through a context of its own, as another window would.
     void store(TableId table, const std::function<void(Record&)>& fill) {
-        ui::ThreadContext other(m_state->errors());
+        ui::WindowContext other(m_state->errors());
         TableManager& tm = other.table(table);
         QVERIFY(tm.open());
         tm.prime();
@@ -160,7 +160,7 @@ class PersonFormTest : public QObject {
     }
     // Every stored record of a table, one field of each.
     QStringList stored(TableId table, Field field) {
-        ui::ThreadContext other(m_state->errors());
+        ui::WindowContext other(m_state->errors());
         TableManager& tm = other.table(table);
         if (!tm.open())
             return {};
@@ -172,7 +172,7 @@ class PersonFormTest : public QObject {
         return out;
     }
     Record storedPerson(const QString& name) {
-        ui::ThreadContext other(m_state->errors());
+        ui::WindowContext other(m_state->errors());
         TableManager& tm = other.table(TableId::PersonsName);
         Record r(TableId::PersonsName);
         if (!tm.open())
@@ -223,7 +223,7 @@ private slots:
         auto shell = std::make_unique<test::RecordingShell>();
         m_shell = shell.get();
         m_state->setShell(std::move(shell));
-        m_context = std::make_unique<ui::ThreadContext>(m_state->errors(),
+        m_context = std::make_unique<ui::WindowContext>(m_state->errors(),
                                                         StorageConfig{m_dir->path(), 300});
         ui::setNowSource([] { return Now; });
     }
@@ -606,7 +606,7 @@ private slots:
         const Field link = bp ? BLO::PERSONNAME : GLU::PERSONNAME;
         QCOMPARE(stored(TableId(table), link), QStringList{longName.left(35)});
         // The stamp keeps its hundredths.
-        ui::ThreadContext other(m_state->errors());
+        ui::WindowContext other(m_state->errors());
         QVERIFY(other.table(TableId(table)).open());
         QVERIFY(other.table(TableId(table)).fetchPosition(1));
         QCOMPARE(other.buffer(TableId(table)).time(bp ? BLO::TIME : GLU::TIME),

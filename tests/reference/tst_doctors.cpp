@@ -55,12 +55,12 @@ class DoctorsTest : public QObject {
     std::unique_ptr<test::TempWorkDir> m_dir;
     std::unique_ptr<ui::AppState> m_state;
     std::shared_ptr<test::ScriptedPresenter> m_presenter;
-    std::unique_ptr<ui::ThreadContext> m_context;
+    std::unique_ptr<ui::WindowContext> m_context;
     QPointer<ui::ListWindow> m_list;
 
     // Adds doctors through a context of their own, as another window would.
     void addDoctors(const QStringList& names) {
-        ui::ThreadContext other(m_state->errors());
+        ui::WindowContext other(m_state->errors());
         storage::TableManager& tm = other.table(TableId::Doctors);
         QVERIFY(tm.open());
         for (const QString& n : names) {
@@ -123,7 +123,7 @@ private slots:
         m_state->errors().setPresenter(m_presenter);
         m_state->errors().setFatalHandler([](const ui::ShownMessage&) {});
         m_state->setLayouts(std::make_unique<test::MemorySettingsStore>());
-        m_context = std::make_unique<ui::ThreadContext>(m_state->errors(), storage::StorageConfig{m_dir->path(), 300});
+        m_context = std::make_unique<ui::WindowContext>(m_state->errors(), storage::StorageConfig{m_dir->path(), 300});
     }
     void cleanup() {
         if (ui::FormWindow* f = openForm()) {
@@ -248,7 +248,7 @@ private slots:
         ui::FormWindow* form = openForm();
         QVERIFY(form);
         {
-            ui::ThreadContext other(m_state->errors());
+            ui::WindowContext other(m_state->errors());
             other.buffer(TableId::Doctors)
                 .setText(storage::DOC::DOCTORSNAME, QStringLiteral("Adams"));
             QVERIFY(other.table(TableId::Doctors).open());
@@ -381,7 +381,7 @@ private slots:
         key(Qt::Key_Return, Qt::ControlModifier);
         ui::FormWindow* form = openForm();
         {
-            ui::ThreadContext other(m_state->errors());
+            ui::WindowContext other(m_state->errors());
             other.buffer(TableId::Doctors)
                 .setText(storage::DOC::DOCTORSNAME, QStringLiteral("Adams"));
             QVERIFY(other.table(TableId::Doctors).open());
@@ -633,11 +633,11 @@ private slots:
         m_context.reset(); // the test's own context holds the file open too
         QVERIFY(!QFile::exists(
             m_dir->filePath(QStringLiteral("support.db-wal")))); // every connection closed
-        m_context = std::make_unique<ui::ThreadContext>(m_state->errors());
+        m_context = std::make_unique<ui::WindowContext>(m_state->errors());
     }
 
     void planNamesShowTwentyCharacters() {
-        ui::ThreadContext other(m_state->errors());
+        ui::WindowContext other(m_state->errors());
         QVERIFY(other.table(TableId::PlanName).open());
         other.table(TableId::PlanName).prime();
         other.buffer(TableId::PlanName)

@@ -9,7 +9,7 @@
 
 #include "storage/Record.h"
 #include "ui/AppState.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/report/DisplayList.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressWindow.h"
@@ -27,12 +27,12 @@ struct ReportFixture {
     TempWorkDir dir;
     ui::AppState state;
     std::shared_ptr<ScriptedPresenter> presenter = std::make_shared<ScriptedPresenter>();
-    std::unique_ptr<ui::ThreadContext> context;
+    std::unique_ptr<ui::WindowContext> context;
 
     ReportFixture() {
         state.errors().setPresenter(presenter);
         state.setSettings(std::make_unique<MemorySettingsStore>());
-        context = std::make_unique<ui::ThreadContext>(state.errors());
+        context = std::make_unique<ui::WindowContext>(state.errors());
     }
 
     // Inserts one record per call of `fill` on a primed buffer.

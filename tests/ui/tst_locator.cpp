@@ -24,11 +24,11 @@ class LocatorTest : public QObject {
     std::unique_ptr<test::TempWorkDir> m_dir;
     std::unique_ptr<ui::AppState> m_state;
     std::shared_ptr<test::ScriptedPresenter> m_presenter;
-    std::unique_ptr<ui::ThreadContext> m_context;
+    std::unique_ptr<ui::WindowContext> m_context;
     QPointer<ui::ListWindow> m_list;
 
     void addDoctors(const QStringList& names) {
-        ui::ThreadContext other(m_state->errors());
+        ui::WindowContext other(m_state->errors());
         storage::TableManager& tm = other.table(TableId::Doctors);
         QVERIFY(tm.open());
         for (const QString& n : names) {
@@ -60,7 +60,7 @@ private slots:
         m_state->errors().setPresenter(m_presenter);
         m_state->errors().setFatalHandler([](const ui::ShownMessage&) {});
         m_state->setLayouts(std::make_unique<test::MemorySettingsStore>());
-        m_context = std::make_unique<ui::ThreadContext>(m_state->errors(),
+        m_context = std::make_unique<ui::WindowContext>(m_state->errors(),
                                                         storage::StorageConfig{m_dir->path(), 300});
     }
     void cleanup() {

@@ -60,7 +60,7 @@ private:
 
 } // namespace
 
-void FormWindow::run(ThreadContext& context, const FormCall& call,
+void FormWindow::run(WindowContext& context, const FormCall& call,
                      const FormDeclaration& declaration, QWidget* caller, FormDone done) {
     const FormSetup setup{.procedure = declaration.procedure,
                           .caption = declaration.caption,
@@ -71,7 +71,7 @@ void FormWindow::run(ThreadContext& context, const FormCall& call,
         std::move(done));
 }
 
-void FormWindow::run(ThreadContext& context, const FormCall& call, const FormSetup& setup,
+void FormWindow::run(WindowContext& context, const FormCall& call, const FormSetup& setup,
                      std::unique_ptr<FormContent> content, QWidget* caller, FormDone done) {
     ProcedureName procedure(context.errorStatus(), setup.procedure);
     Request request = call.request;
@@ -125,7 +125,7 @@ void FormWindow::run(ThreadContext& context, const FormCall& call, const FormSet
     window->m_content->opened(*window);
 }
 
-FormWindow::FormWindow(ThreadContext& context, const FormSetup& setup,
+FormWindow::FormWindow(WindowContext& context, const FormSetup& setup,
                        std::unique_ptr<FormContent> content, Request request, QWidget* caller,
                        FormDone done, ProcedureName procedure)
     : m_context(context)

@@ -7,7 +7,7 @@
 // pages from the bindings of Bindings.h and adds its own rules.
 
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/form/Bindings.h"
 #include "ui/form/TabRows.h"
 
@@ -87,13 +87,13 @@ class FormWindow final : public QWidget {
     Q_OBJECT
 public:
     // Runs a simple form described by a declaration.
-    static void run(ThreadContext& context, const FormCall& call,
+    static void run(WindowContext& context, const FormCall& call,
                     const FormDeclaration& declaration, QWidget* caller, FormDone done);
     // Runs a form with content of its own.
-    static void run(ThreadContext& context, const FormCall& call, const FormSetup& setup,
+    static void run(WindowContext& context, const FormCall& call, const FormSetup& setup,
                     std::unique_ptr<FormContent> content, QWidget* caller, FormDone done);
 
-    ThreadContext& context() const { return m_context; }
+    WindowContext& context() const { return m_context; }
     Request request() const { return m_request; }
     const FormSetup& setup() const { return m_setup; }
     QTabWidget* sheet() const { return m_sheet; }
@@ -130,7 +130,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FormWindow(ThreadContext& context, const FormSetup& setup, std::unique_ptr<FormContent> content,
+    FormWindow(WindowContext& context, const FormSetup& setup, std::unique_ptr<FormContent> content,
                Request request, QWidget* caller, FormDone done, ProcedureName procedure);
     void build();
     storage::Record entered() const;
@@ -142,7 +142,7 @@ private:
     void recallHistory(QWidget* control);
     void joinPages(QWidget* leftOfButtons);
 
-    ThreadContext& m_context;
+    WindowContext& m_context;
     FormSetup m_setup;
     std::unique_ptr<FormContent> m_content;
     Request m_request;

@@ -34,7 +34,7 @@ platform::SettingsStore* layouts() {
 
 } // namespace
 
-ListControl::ListControl(ThreadContext& context, ListDeclaration declaration, Request mode,
+ListControl::ListControl(WindowContext& context, ListDeclaration declaration, Request mode,
                          QWidget* host, QWidget* parent)
     : QWidget(parent)
     , m_context(context)

@@ -6,7 +6,7 @@
 // shell around one; a form embeds others (the person form's readings).
 
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/list/BrowseModel.h"
 
 #include <QSize>
@@ -63,7 +63,7 @@ class ListControl final : public QWidget {
     Q_OBJECT
 public:
     // `host` is the window that holds the list: the forms it opens are modal to it.
-    ListControl(ThreadContext& context, ListDeclaration declaration, Request mode, QWidget* host,
+    ListControl(WindowContext& context, ListDeclaration declaration, Request mode, QWidget* host,
                 QWidget* parent = nullptr);
     ~ListControl() override;
 
@@ -120,7 +120,7 @@ private:
     int wholeValueWidth(int column) const; // 0 for a column of any width
     int declaredWidth(int column) const;
 
-    ThreadContext& m_context;
+    WindowContext& m_context;
     ListDeclaration m_declaration;
     Request m_mode;
     QWidget* m_host;

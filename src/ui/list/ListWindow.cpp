@@ -18,7 +18,7 @@
 
 namespace kelvora::ui {
 
-ListWindow* ListWindow::open(ThreadContext& context, ListDeclaration declaration, Request mode,
+ListWindow* ListWindow::open(WindowContext& context, ListDeclaration declaration, Request mode,
                              FormDone closed) {
     ProcedureName procedure(context.errorStatus(), declaration.procedure);
     if (!context.relation(declaration.table).open())
@@ -27,7 +27,7 @@ ListWindow* ListWindow::open(ThreadContext& context, ListDeclaration declaration
                           std::move(procedure));
 }
 
-ListWindow::ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode,
+ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Request mode,
                        FormDone closed, ProcedureName procedure)
     : m_context(context)
     , m_table(declaration.table)

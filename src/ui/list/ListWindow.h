@@ -13,7 +13,7 @@ public:
     // The procedure: opens the table and the window in `mode` (select, view
     // or none). nullptr when the table cannot be opened (the message has been
     // shown). `closed` gets the list's answer.
-    static ListWindow* open(ThreadContext& context, ListDeclaration declaration,
+    static ListWindow* open(WindowContext& context, ListDeclaration declaration,
                             Request mode = Request::None, FormDone closed = {});
     ~ListWindow() override;
 
@@ -35,10 +35,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    ListWindow(ThreadContext& context, ListDeclaration declaration, Request mode, FormDone closed,
+    ListWindow(WindowContext& context, ListDeclaration declaration, Request mode, FormDone closed,
                ProcedureName procedure);
 
-    ThreadContext& m_context;
+    WindowContext& m_context;
     storage::TableId m_table;
     ListControl* m_control = nullptr;
     QPushButton* m_close = nullptr;

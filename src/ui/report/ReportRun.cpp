@@ -10,14 +10,14 @@
 #include "ui/AppState.h"
 #include "ui/KeyboardNavigation.h"
 #include "ui/Procedure.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 
 #include "platform/Printer.h"
 
 #include <QGuiApplication>
 
 namespace kelvora::ui::report {
-ProgressWindow* ReportRun::start(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
+ProgressWindow* ReportRun::start(WindowContext& context, std::unique_ptr<ReportLayout> layout,
                                  ReportRunOptions options) {
     ProcedureName procedure(context.errorStatus(), options.procedure);
     context.takeRequest();
@@ -36,7 +36,7 @@ ReportRun* ReportRun::of(const QWidget* progressWindow) {
                : nullptr;
 }
 
-ReportRun::ReportRun(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
+ReportRun::ReportRun(WindowContext& context, std::unique_ptr<ReportLayout> layout,
                      ReportRunOptions options, ProgressWindow* window, ProcedureName procedure)
     : QObject(window)
     , m_context(context)

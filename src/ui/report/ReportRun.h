@@ -24,7 +24,7 @@
 #include <memory>
 
 namespace kelvora::ui {
-class ThreadContext;
+class WindowContext;
 }
 
 namespace kelvora::ui::report {
@@ -44,7 +44,7 @@ public:
 
     // Opens the table and the progress window and starts the timer. Returns
     // the progress window, or nullptr when the table could not be opened.
-    static ProgressWindow* start(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
+    static ProgressWindow* start(WindowContext& context, std::unique_ptr<ReportLayout> layout,
                                  ReportRunOptions options);
     // The run a progress window belongs to.
     static ReportRun* of(const QWidget* progressWindow);
@@ -66,7 +66,7 @@ signals:
     void finished(Outcome outcome);
 
 private:
-    ReportRun(ThreadContext& context, std::unique_ptr<ReportLayout> layout,
+    ReportRun(WindowContext& context, std::unique_ptr<ReportLayout> layout,
               ReportRunOptions options, ProgressWindow* window, ProcedureName procedure);
     bool readOne();
     void walkEnded();
@@ -74,7 +74,7 @@ private:
     void release();
     void printDirectly(std::shared_ptr<DisplayList> pages);
 
-    ThreadContext& m_context;
+    WindowContext& m_context;
     std::unique_ptr<ReportLayout> m_layout;
     ReportRunOptions m_options;
     ProgressWindow* m_window;

@@ -10,7 +10,7 @@
 #include "storage/Fields.h"
 #include "ui/AppState.h"
 #include "ui/DialogUnits.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressMeasure.h"
 #include "ui/report/ProgressWindow.h"
@@ -39,12 +39,12 @@ struct Fixture {
     std::shared_ptr<test::ScriptedPresenter> presenter =
         std::make_shared<test::ScriptedPresenter>();
     std::shared_ptr<test::FakeClock> clock = std::make_shared<test::FakeClock>();
-    std::unique_ptr<ui::ThreadContext> context;
+    std::unique_ptr<ui::WindowContext> context;
 
     Fixture() {
         state.errors().setPresenter(presenter);
         state.setSettings(std::make_unique<test::MemorySettingsStore>());
-        context = std::make_unique<ui::ThreadContext>(state.errors());
+        context = std::make_unique<ui::WindowContext>(state.errors());
     }
 
     void addDoctors(const QStringList& names, const QStringList& specialties = {}) {

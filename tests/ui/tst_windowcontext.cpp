@@ -9,7 +9,7 @@
 #include "storage/Fields.h"
 #include "ui/AppState.h"
 #include "ui/LongWorkProgress.h"
-#include "ui/ThreadContext.h"
+#include "ui/WindowContext.h"
 #include "storage/TableManager.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@
 using namespace kelvora;
 using storage::TableId;
 
-class ThreadContextTest : public QObject {
+class WindowContextTest : public QObject {
     Q_OBJECT
 private slots:
     void newContextsStartBlankAndApart() {
@@ -35,12 +35,12 @@ private slots:
         ui::AppState state;
         auto presenter = std::make_shared<test::ScriptedPresenter>();
         state.errors().setPresenter(presenter);
-        ui::ThreadContext first(state.errors());
+        ui::WindowContext first(state.errors());
         first.request = ui::Request::Change;
         first.response = ui::Response::Completed;
         first.buffer(TableId::Doctors).setText(storage::DOC::DOCTORSNAME, QStringLiteral("Dr A"));
 
-        ui::ThreadContext second(state.errors());
+        ui::WindowContext second(state.errors());
         QCOMPARE(second.request, ui::Request::None);
         QCOMPARE(second.response, ui::Response::None);
         QCOMPARE(second.navigationRequest, 0);
@@ -71,8 +71,8 @@ private slots:
         state.errors().setPresenter(std::make_shared<test::ScriptedPresenter>());
         QList<int> ended;
         state.errors().setEnding([&ended](int code) { ended << code; });
-        ui::ThreadContext first(state.errors());
-        ui::ThreadContext second(state.errors());
+        ui::WindowContext first(state.errors());
+        ui::WindowContext second(state.errors());
         QVERIFY(first.relation(TableId::Doctors).open());
         QVERIFY(second.relation(TableId::PersonsName).open());
         QVERIFY(second.table(TableId::PersonsName).file()->beginWrite());
@@ -102,7 +102,7 @@ private slots:
         ui::AppState state;
         auto presenter = std::make_shared<test::ScriptedPresenter>();
         state.errors().setPresenter(presenter);
-        ui::ThreadContext context(state.errors());
+        ui::WindowContext context(state.errors());
         ui::ErrorManager::setProcedure(context.errorStatus(), QStringLiteral("UpdatePersonsName"));
         QVERIFY(context.relation(TableId::PersonsName).open());
         context.table(TableId::PersonsName).prime();
@@ -134,7 +134,7 @@ private slots:
         auto presenter = std::make_shared<test::ScriptedPresenter>();
         state.errors().setPresenter(presenter);
         {
-            ui::ThreadContext context(state.errors());
+            ui::WindowContext context(state.errors());
             storage::TableManager& persons = context.table(TableId::PersonsName);
             QVERIFY(persons.open());
             storage::WriteBatch batch(persons);
@@ -199,7 +199,7 @@ private slots:
         const int repaintEvery = std::exchange(ui::LongWorkProgress::repaintEveryMs, 0);
         sampler.start();
         {
-            ui::ThreadContext context(state.errors());
+            ui::WindowContext context(state.errors());
             QVERIFY(context.table(TableId::PersonsName).open());
             QCOMPARE(context.table(TableId::PersonsName).count(), 3000);
         }
@@ -248,7 +248,7 @@ private slots:
         state.errors().setPresenter(presenter);
         bool fatal = false;
         state.errors().setFatalHandler([&](const ui::ShownMessage&) { fatal = true; });
-        ui::ThreadContext context(state.errors(), storage::StorageConfig{.directory = dir.path(),
+        ui::WindowContext context(state.errors(), storage::StorageConfig{.directory = dir.path(),
                                                                          .lockWaitMs = 60000,
                                                                          .lockNoticeMs = 50});
         storage::TableManager& tm = context.table(TableId::Doctors);
@@ -316,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ThreadContextTest)
-#include "tst_threadcontext.moc"
+QTEST_MAIN(WindowContextTest)
+#include "tst_windowcontext.moc"

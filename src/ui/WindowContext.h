@@ -22,12 +22,12 @@ namespace kelvora::ui {
 enum class Request : quint8 { None = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, View = 6 };
 enum class Response : quint8 { None = 0, Completed = 1, Cancelled = 2 };
 
-class ThreadContext final {
+class WindowContext final {
 public:
-    explicit ThreadContext(ErrorManager& errors, storage::StorageConfig config = {});
-    ~ThreadContext();
-    ThreadContext(const ThreadContext&) = delete;
-    ThreadContext& operator=(const ThreadContext&) = delete;
+    explicit WindowContext(ErrorManager& errors, storage::StorageConfig config = {});
+    ~WindowContext();
+    WindowContext(const WindowContext&) = delete;
+    WindowContext& operator=(const WindowContext&) = delete;
 
     // The global request and response of this context.
     Request request = Request::None;

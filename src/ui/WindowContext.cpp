@@ -1,8 +1,8 @@
-#include "ThreadContext.h"
+#include "WindowContext.h"
 
 namespace kelvora::ui {
 
-ThreadContext::ThreadContext(ErrorManager& errors, storage::StorageConfig config)
+WindowContext::WindowContext(ErrorManager& errors, storage::StorageConfig config)
     : m_errors(errors)
     , m_status(std::make_unique<ErrorStatus>())
     , m_reporter(std::make_unique<ContextReporter>(errors, *m_status))
@@ -10,7 +10,7 @@ ThreadContext::ThreadContext(ErrorManager& errors, storage::StorageConfig config
     m_errors.addEndStep(this, [this] { m_tables->closeFilesForEnd(); });
 }
 
-ThreadContext::~ThreadContext() {
+WindowContext::~WindowContext() {
     m_errors.removeEndSteps(this);
     // Managers first (they close their files), then the error status.
     m_history.clear();
@@ -19,18 +19,18 @@ ThreadContext::~ThreadContext() {
     m_status.reset();
 }
 
-Request ThreadContext::takeRequest() {
+Request WindowContext::takeRequest() {
     const Request r = request;
     request = Request::None;
     response = Response::None;
     return r;
 }
 
-Answer ThreadContext::show(int number, const storage::MessageValues& values) {
+Answer WindowContext::show(int number, const storage::MessageValues& values) {
     return m_errors.show(*m_status, number, values);
 }
 
-storage::Record& ThreadContext::historyCopy(storage::TableId t) {
+storage::Record& WindowContext::historyCopy(storage::TableId t) {
     auto& slot = m_history[t];
     if (!slot)
         slot = std::make_unique<storage::Record>(t);
