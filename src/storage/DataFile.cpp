@@ -1,5 +1,7 @@
 #include "DataFile.h"
 
+#include <sqlite3.h>
+
 #include "Collation.h"
 #include "KeyRepair.h"
 #include "OpenRegister.h"

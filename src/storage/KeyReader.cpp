@@ -1,5 +1,7 @@
 #include "KeyReader.h"
 
+#include <sqlite3.h>
+
 #include "Record.h"
 #include "Schema.h"
 #include "TableManager.h"

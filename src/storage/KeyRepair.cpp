@@ -1,5 +1,7 @@
 #include "KeyRepair.h"
 
+#include <sqlite3.h>
+
 #include "Collation.h"
 #include "Layout.h"
 #include "Record.h"

@@ -1,5 +1,7 @@
 #include "OpenRegister.h"
 
+#include <sqlite3.h>
+
 #include "Schema.h"
 
 #include <QFile>

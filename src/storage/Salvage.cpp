@@ -1,5 +1,7 @@
 #include "Salvage.h"
 
+#include <sqlite3.h>
+
 #include "KeyRepair.h"
 #include "Record.h"
 #include "Schema.h"

@@ -1,5 +1,7 @@
 #include "Sqlite.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 
 #include <cstring>
@@ -75,6 +77,10 @@ void Statement::bind(int index, const QVariant& value) {
 }
 
 int Statement::step() { return sqlite3_step(m_stmt); }
+
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
 
 QString Statement::text(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

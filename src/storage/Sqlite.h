@@ -9,7 +9,10 @@
 #include <QVariant>
 
 #include <memory>
-#include <sqlite3.h>
+
+// SQLite's own header stays inside storage: what uses its API includes it.
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kelvora::storage {
 
@@ -40,8 +43,8 @@ public:
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
 
-    qint64 int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    double real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    qint64 int64(int column) const;
+    double real(int column) const;
     QString text(int column) const;
     const char* blob(int column, int* size) const;
     QVariant value(int column) const;

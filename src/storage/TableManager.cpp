@@ -1,5 +1,7 @@
 #include "TableManager.h"
 
+#include <sqlite3.h>
+
 #include "FieldChecks.h"
 #include "KeyReader.h"
 #include "KeyRepair.h"

@@ -1,5 +1,7 @@
 #include "WorkMeter.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace kelvora::storage {

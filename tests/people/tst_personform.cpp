@@ -41,6 +41,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sqlite3.h>
 
 using namespace kelvora;
 using namespace kelvora::storage;
