@@ -1,5 +1,7 @@
 #include "people/HealthProfile.h"
 
+#include "people/Conditions.h"
+
 #include "storage/Fields.h"
 #include "storage/Record.h"
 #include "ui/AppState.h"
@@ -29,42 +31,6 @@ const QString DateStamp = QStringLiteral("dateStamp");
 const ReportFont Bold = ReportFont::boldFont(10);
 const ReportFont Heading = ReportFont::boldFont(12);
 
-// The conditions as the report names them, column by column; the fields
-// follow in the same order, from Alzheimer's disease on.
-constexpr std::array<const char*, 33> ConditionLabels = {"Alzheimers Disease",
-                                                         "Anemia",
-                                                         "Angina",
-                                                         "Arthritis",
-                                                         "Asthma",
-                                                         "Atrial Fibrilation",
-                                                         "Autism",
-                                                         "Auto Immune Disorder",
-                                                         "COPD",
-                                                         "Congestive Heart Failure",
-                                                         "Coronary Artery Disease",
-                                                         "Cystic Fibrosis",
-                                                         "Diabetes",
-                                                         "Emphysema",
-                                                         "Epilepsy",
-                                                         "Glaucoma",
-                                                         "Hearing Impaired",
-                                                         "Headaches",
-                                                         "Hemodialysis",
-                                                         "Hemophilia VWD Blood Dis",
-                                                         "HIV Aids",
-                                                         "Hypertension",
-                                                         "Hypoglycemia",
-                                                         "Hypothyroidism",
-                                                         "Immunosupressed",
-                                                         "Malaria",
-                                                         "Muscular Dystrophy",
-                                                         "Myocardial Infarction",
-                                                         "Organ Transplant",
-                                                         "Pulmonary Arterial Hypertension",
-                                                         "Seizure Disorder",
-                                                         "Stroke",
-                                                         "No Known Medical Conditions"};
-constexpr int ConditionRows = 11;
 
 // Field n (0-based) of a family that follows `first` in the layout.
 Field nth(Field first, int n) {
@@ -172,11 +138,11 @@ void addConditions(Band& d, const storage::Record& p) {
     sectionBox(d, 3656, QStringLiteral("Medical Conditions"));
     constexpr int Columns[] = {31, 2125, 4271};
     const storage::Record* person = &p;
-    for (int i = 0; i < int(ConditionLabels.size()); ++i) {
-        const Field flag = nth(PER::ALZHEIMERSDISEASE, i);
-        const int x = Columns[i / ConditionRows];
-        const int y = lineY(4052, 6729, i % ConditionRows, ConditionRows);
-        d.check(at(x, y), QString::fromLatin1(ConditionLabels[std::size_t(i)]),
+    for (int i = 0; i < int(Conditions.size()); ++i) {
+        const Field flag = Conditions[std::size_t(i)].flag;
+        const int x = Columns[i / ConditionsPerColumn];
+        const int y = lineY(4052, 6729, i % ConditionsPerColumn, ConditionsPerColumn);
+        d.check(at(x, y), QString::fromLatin1(Conditions[std::size_t(i)].printed),
                 [person, flag] { return person->text(flag) == QStringLiteral("Y"); });
     }
 }

@@ -2,6 +2,8 @@
 // and pictures, in the tab order the user moves through them.
 #include "PersonForm.h"
 
+#include "people/Conditions.h"
+
 #include "readings/Readings.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
@@ -228,56 +230,17 @@ void PersonForm::buildConditions() {
                             "not on this list, then choose tab 6, and enter the condition there."),
              "examining"));
     p.grid()->setVerticalSpacing(0);
-    struct Box {
-        Field field;
-        const char* text;
-        const char* tip;
-    };
-    // Three columns of eleven, top to bottom.
-    const Box boxes[33] = {
-        {PER::ALZHEIMERSDISEASE, "Alzheimers Disease", nullptr},
-        {PER::ANEMIA, "Anemia", nullptr},
-        {PER::ANGINA, "Angina", nullptr},
-        {PER::ARTHRITIS, "Arthritis", nullptr},
-        {PER::ASTHMA, "Asthma", nullptr},
-        {PER::ATRIALFIBRILATION, "Atrial Fibrilation", nullptr},
-        {PER::AUTISM, "Autism", nullptr},
-        {PER::AUTOIMMUNEDISORDER, "Auto Immune Disorder", nullptr},
-        {PER::CHRONICOBSTRUCTIVEPULMONARYDISEASE, "COPD +",
-         "Chronic Obstructive Pulmonary Disease"},
-        {PER::CONGESTIVEHEARTFAILURE, "Congestive Heart Failure", nullptr},
-        {PER::CORONARYARTERYDISEASE, "Coronary Artery Disease", nullptr},
-        {PER::CYSTICFIBROSIS, "Cystic Fibrosis", nullptr},
-        {PER::DIABETES, "Diabetes", nullptr},
-        {PER::EMPHYSEMA, "Emphysema", nullptr},
-        {PER::EPILEPSY, "Epilepsy", nullptr},
-        {PER::GLAUCOMA, "Glaucoma", nullptr},
-        {PER::HEARINGIMPAIRED, "Hearing Impaired", nullptr},
-        {PER::HEADACHES, "Headaches +", "Migraines, cluster, etc."},
-        {PER::HEMODIALYSIS, "Hemodialysis", nullptr},
-        {PER::HEMOPHILIA_VWD_OTHERBLOODDISORDERS, "Hmph, VWD, OBD+",
-         "Hemophilia, VWD, Other Blood Disorders"},
-        {PER::HIV_AIDS, "HIV Aids", nullptr},
-        {PER::HYPERTENSION, "Hypertension", nullptr},
-        {PER::HYPOGLYCEMIA, "Hypoglycemia", nullptr},
-        {PER::HYPOTHYROIDISM, "Hypothyroidism", nullptr},
-        {PER::IMMUNOSUPRESSED, "Immunosupressed", nullptr},
-        {PER::MALARIA, "Malaria", nullptr},
-        {PER::MUSCULARDYSTROPHY, "Muscular Dystrophy", nullptr},
-        {PER::MYOCARDIALINFARCTION, "Myocardial Infarction+", "Heart Attack"},
-        {PER::ORGANTRANSPLANT, "Organ Transplant", nullptr},
-        {PER::PULMONARYARTERIALHYPERTENSION, "Pulmonary Arterial Hypertension", nullptr},
-        {PER::SEIZUREDISORDER, "Seizure Disorder", nullptr},
-        {PER::STROKE, "Stroke", nullptr},
-        {PER::NOKNOWNMEDICALCONDITIONS, "No Known Medical Conditions", nullptr},
-    };
     QHash<int, QWidget*> byField;
-    for (int i = 0; i < 33; ++i)
-        byField.insert(boxes[i].field.index, p.field({.prompt = QString::fromLatin1(boxes[i].text),
-                                                      .bind = ui::checkBinder(boxes[i].field),
-                                                      .at = {.row = i % 11, .column = i / 11},
-                                                      .promptAt = PromptPlace::None,
-                                                      .tip = QString::fromLatin1(boxes[i].tip)}));
+    for (int i = 0; i < int(Conditions.size()); ++i) {
+        const Condition& c = Conditions[std::size_t(i)];
+        byField.insert(c.flag.index,
+                       p.field({.prompt = QString::fromLatin1(c.onForm),
+                                .bind = ui::checkBinder(c.flag),
+                                .at = {.row = i % ConditionsPerColumn,
+                                       .column = i / ConditionsPerColumn},
+                                .promptAt = PromptPlace::None,
+                                .tip = QString::fromLatin1(c.tip)}));
+    }
     p.text(QStringLiteral("+ To see long name hold mouse pointer over short name."),
            {.row = 11, .column = 0, .columnSpan = 3}, TextStyle::Note);
     p.grid()->setRowStretch(12, 1);
