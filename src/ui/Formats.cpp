@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -117,25 +118,44 @@ QString timeExamples() {
         .arg(QLocale().toString(t, shortTimeFormat()), t.toString(QStringLiteral("H:mm")));
 }
 
-QString widestDateText(const QFontMetrics& metrics) {
+namespace {
+
+// The widest of the texts `candidates` gives in `font`, remembered by font,
+// language and format (the texts follow from the last two).
+QString widestOf(const QFont& font, const QString& format,
+                 QStringList (*candidates)(const QString& format)) {
+    static QHash<QString, QString> known;
+    const QString key = font.key() + u'|' + QLocale().name() + u'|' + format;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    const QFontMetrics metrics(font);
     QString widest;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 10; day <= 28; ++day) {
-            const QString text = QLocale().toString(QDate(2088, month, day), shortDateFormat());
-            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
-                widest = text;
-        }
+    for (const QString& text : candidates(format))
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+            widest = text;
+    known.insert(key, widest);
     return widest;
 }
 
-QString widestTimeText(const QFontMetrics& metrics) {
-    QString widest;
-    for (int hour = 0; hour < 24; ++hour) {
-        const QString text = QLocale().toString(QTime(hour, 58, 58), shortTimeFormat());
-        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
-            widest = text;
-    }
-    return widest;
+} // namespace
+
+QString widestDateText(const QFont& font) {
+    return widestOf(font, shortDateFormat(), [](const QString& format) {
+        QStringList texts;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 10; day <= 28; ++day)
+                texts << QLocale().toString(QDate(2088, month, day), format);
+        return texts;
+    });
+}
+
+QString widestTimeText(const QFont& font) {
+    return widestOf(font, shortTimeFormat(), [](const QString& format) {
+        QStringList texts;
+        for (int hour = 0; hour < 24; ++hour)
+            texts << QLocale().toString(QTime(hour, 58, 58), format);
+        return texts;
+    });
 }
 
 } // namespace kelvora::ui

@@ -4,6 +4,7 @@
 // program or a test chose another), always with a four-digit year, and its
 // short time format.
 
+#include <QFont>
 #include <QString>
 
 class QFontMetrics;
@@ -30,9 +31,10 @@ int parseTime(const QString& text); // -1 when the text is not a time
 QString dateExamples();
 QString timeExamples();
 
-// The widest text formatDate (formatTime) gives, for sizing entries and
-// columns: every month, a two-digit day (hour) in each.
-QString widestDateText(const QFontMetrics& metrics);
-QString widestTimeText(const QFontMetrics& metrics);
+// The widest text formatDate (formatTime) gives in `font`, for sizing
+// entries and columns: every month, a two-digit day (hour) in each. Worked
+// out once for each font, language and format: a form holds many entries.
+QString widestDateText(const QFont& font);
+QString widestTimeText(const QFont& font);
 
 } // namespace kelvora::ui

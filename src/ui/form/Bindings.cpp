@@ -81,7 +81,7 @@ struct StampKind {
     const char* title;
     const char* what; // "a date", "a time"
     QString (*examples)();
-    QString (*widest)(const QFontMetrics&);
+    QString (*widest)(const QFont&);
 };
 
 const StampKind DateKind{.message = DateNotUnderstood,
@@ -125,7 +125,7 @@ void tellNotUnderstood(QLineEdit* edit, const StampKind& kind) {
 // up with.
 class WholeValueWidth final : public QObject {
 public:
-    WholeValueWidth(QLineEdit* edit, QString (*widest)(const QFontMetrics&))
+    WholeValueWidth(QLineEdit* edit, QString (*widest)(const QFont&))
         : QObject(edit)
         , m_edit(edit)
         , m_widest(widest) {
@@ -147,7 +147,7 @@ private:
         const QFontMetrics metrics = m_edit->fontMetrics();
         // The entry's own margins either side of the text, and room for the cursor.
         const int text =
-            metrics.horizontalAdvance(m_widest(metrics)) + 2 * 2 + metrics.averageCharWidth();
+            metrics.horizontalAdvance(m_widest(m_edit->font())) + 2 * 2 + metrics.averageCharWidth();
         m_edit->setMinimumWidth(m_edit->style()
                                     ->sizeFromContents(QStyle::CT_LineEdit, &option,
                                                        QSize(text, metrics.height()), m_edit)
@@ -155,7 +155,7 @@ private:
     }
 
     QLineEdit* m_edit;
-    QString (*m_widest)(const QFontMetrics&);
+    QString (*m_widest)(const QFont&);
 };
 
 // Dates and times: the text shown for the stored value is remembered, so an

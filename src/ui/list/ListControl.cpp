@@ -376,7 +376,7 @@ int ListControl::wholeValueWidth(int column) const {
     const QTableView* view = m_list->view();
     const QFontMetrics metrics = view->fontMetrics();
     const QString widest =
-        c.format == ColumnFormat::Date ? widestDateText(metrics) : widestTimeText(metrics);
+        c.format == ColumnFormat::Date ? widestDateText(view->font()) : widestTimeText(view->font());
     // The cell's text margins, as the view's style draws them, and the indent.
     const int margins =
         2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
