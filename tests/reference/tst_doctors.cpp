@@ -7,6 +7,7 @@
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
 #include "reference/Reference.h"
+#include "storage/Collation.h"
 #include "storage/Fields.h"
 #include "storage/TableManager.h"
 #include "ui/AppState.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -114,6 +116,14 @@ class DoctorsTest : public QObject {
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(view(), Qt::Key(k), mods);
     }
+    // One key as a keyboard gives it, accented letters included (keyClicks
+    // takes ASCII only).
+    void type(const QString& letter) {
+        const auto code = Qt::Key(letter.toUpper().at(0).unicode());
+        QTest::sendKeyEvent(QTest::Press, view(), code, letter, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, view(), code, letter, Qt::NoModifier);
+    }
+
 
 private slots:
     void init() {
@@ -658,6 +668,46 @@ private slots:
                  QStringLiteral("Blue Mountain Health Cooperative"));
         form->pressCancel();
         delete list;
+    }
+
+    // The locator finds names in the language's order: a letter finds the
+    // names that begin with it, accented or not.
+    void aTypedLetterFindsNamesWithItAccentedOrNot_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("e") << QStringLiteral("en_US") << QStringLiteral("e")
+                           << QStringLiteral("Éléonore Dubois");
+        QTest::newRow("E") << QStringLiteral("en_US") << QStringLiteral("E")
+                           << QStringLiteral("Éléonore Dubois");
+        QTest::newRow("é") << QStringLiteral("fr_FR") << QStringLiteral("é")
+                           << QStringLiteral("Éléonore Dubois");
+        QTest::newRow("z") << QStringLiteral("en_US") << QStringLiteral("z")
+                           << QStringLiteral("Zoe Adams");
+        QTest::newRow("å in English is an a")
+            << QStringLiteral("en_US") << QStringLiteral("å") << QStringLiteral("Adam Smith");
+        QTest::newRow("å in Swedish comes after z")
+            << QStringLiteral("sv_SE") << QStringLiteral("å") << QStringLiteral("Åsa Berg");
+        QTest::newRow("e in Swedish")
+            << QStringLiteral("sv_SE") << QStringLiteral("E") << QStringLiteral("Éléonore Dubois");
+    }
+    void aTypedLetterFindsNamesWithItAccentedOrNot() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        storage::collation::setLocale(QLocale(locale));
+        const auto back = qScopeGuard([] {
+            storage::collation::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        });
+        addDoctors({QStringLiteral("Zoé Martin"), QStringLiteral("emma stone"),
+                    QStringLiteral("Dupont"), QStringLiteral("Éléonore Dubois"),
+                    QStringLiteral("Zoe Adams"), QStringLiteral("Åsa Berg"),
+                    QStringLiteral("Adam Smith"), QStringLiteral("Young")});
+        QVERIFY(openList());
+        type(QStringLiteral("y"));
+        QCOMPARE(highlighted(), QStringLiteral("Young"));
+        type(typed);
+        QCOMPARE(highlighted(), expected);
     }
 };
 
