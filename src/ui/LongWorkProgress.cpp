@@ -143,6 +143,7 @@ void LongWorkProgress::show() {
     auto* message = new QLabel(m_message, w);
     message->setObjectName(QStringLiteral("messageLabel"));
     message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true); // a long file name wraps rather than being cut
     m_bar = new QProgressBar(w);
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setAccessibleName(QStringLiteral("Progress"));

@@ -280,6 +280,10 @@ private slots:
                     return;
                 button = cancel->accessibleName();
                 user.stop();
+                // KELVORA_GRAB_DIR keeps a picture of the window to look at.
+                if (const QByteArray grabDir = qgetenv("KELVORA_GRAB_DIR"); !grabDir.isEmpty())
+                    w->grab().save(QString::fromLocal8Bit(grabDir) +
+                                   QStringLiteral("/longwork-Waiting.png"));
                 if (byEscape)
                     QTest::keyClick(cancel, Qt::Key_Escape);
                 else
