@@ -3,6 +3,7 @@
 // the program runs and back as it was after a normal exit, PRESCRIP is
 // created, the menu starts its windows side by side without waiting, and
 // the settings store is shut down.
+#include "MemorySettingsStore.h"
 #include "RecordingHelp.h"
 #include "RecordingShell.h"
 #include "ScriptedPresenter.h"
@@ -101,7 +102,9 @@ class StartupTest : public QObject {
     std::shared_ptr<test::ScriptedPresenter> m_presenter;
 
     // Runs the program; `inside` drives the frame, which is closed after it.
-    void run(Outside& outside, const QStringList& installed, const std::function<void(app::MainFrame&)>& inside) {
+    // `settings` stands for the user's settings store when given.
+    void run(Outside& outside, const QStringList& installed, const std::function<void(app::MainFrame&)>& inside,
+             std::unique_ptr<platform::SettingsStore> settings = {}) {
         auto shell = std::make_unique<test::RecordingShell>();
         for (const QString& p : installed)
             shell->installedPrograms.insert(p);
@@ -109,7 +112,7 @@ class StartupTest : public QObject {
         m_presenter = std::make_shared<test::ScriptedPresenter>();
         parts.presenter = m_presenter;
         parts.desktop = std::make_unique<OutsideDesktop>(outside);
-        parts.settings = std::make_unique<OutsideSettings>(outside);
+        parts.settings = settings ? std::move(settings) : std::make_unique<OutsideSettings>(outside);
         parts.shell = std::move(shell);
         parts.help = std::make_unique<test::RecordingHelp>();
         bool ran = false;
@@ -123,6 +126,31 @@ class StartupTest : public QObject {
     }
 
 private slots:
+    // Settings damaged or edited by hand are read as their defaults and
+    // written back clean when the program starts.
+    void startUpCleansTheSettings() {
+        test::TempWorkDir dir;
+        Outside outside;
+        auto settings = std::make_unique<test::MemorySettingsStore>();
+        test::MemorySettingsStore* store = settings.get();
+        store->setValue(QStringLiteral("_PreviewWindow_"), QStringLiteral("Width"), QStringLiteral("-400"));
+        store->setValue(QStringLiteral("_PreviewWindow_"), QStringLiteral("Maximize"), QStringLiteral("\x01\x7f"));
+        store->setValue(QStringLiteral("Links"), QStringLiteral("Medicare"), QStringLiteral("javascript:alert(1)"));
+        store->setValue(QStringLiteral("_PreviewWindow_"), QStringLiteral("Height"), QStringLiteral("480"));
+        QStringList seen;
+        run(
+            outside, {},
+            [&](app::MainFrame&) {
+                seen = {store->value(QStringLiteral("_PreviewWindow_"), QStringLiteral("Width")),
+                        store->value(QStringLiteral("_PreviewWindow_"), QStringLiteral("Maximize")),
+                        store->value(QStringLiteral("Links"), QStringLiteral("Medicare")),
+                        store->value(QStringLiteral("_PreviewWindow_"), QStringLiteral("Height"))};
+            },
+            std::move(settings));
+        QCOMPARE(seen, (QStringList{QString(), QStringLiteral("No"), QStringLiteral("https://www.medicare.gov/"),
+                                    QStringLiteral("480")}));
+    }
+
     void dragSetting_data() {
         QTest::addColumn<bool>("initiallyOn");
         QTest::addColumn<QList<bool>>("changes");
