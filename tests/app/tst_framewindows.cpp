@@ -164,8 +164,14 @@ class FrameWindowsTest : public QObject {
         bool ran = false;
         parts.frameShown = [&](app::MainFrame& frame) {
             ran = true;
-            if (!openingSize)
+            // Under a window manager a frame takes its size a moment after
+            // asking; windows centred before that would be off centre after.
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            if (!openingSize) {
                 frame.resize(1000, 700);
+                static_cast<void>(QTest::qWaitFor(
+                    [&frame] { return frame.size() == QSize(1000, 700); }, 3000));
+            }
             inside(frame);
             for (int i = 0; i < 4; ++i)
                 m_presenter->answerNext(ui::Answer::Yes);
