@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSettings>
 #include <QVariant>
 
@@ -95,18 +94,15 @@ QtSettingsStore::QtSettingsStore(const IniFile& file)
 
 QtSettingsStore::~QtSettingsStore() {
     // Changes whose save failed (a full disk) get one more try.
-    QMutexLocker lock(&m_mutex);
     if (!m_changes.isEmpty())
         save(false);
 }
 
 QString QtSettingsStore::value(const QString& section, const QString& name) const {
-    QMutexLocker lock(&m_mutex);
     return m_values.value(keyOf(section, name));
 }
 
 void QtSettingsStore::setValue(const QString& section, const QString& name, const QString& value) {
-    QMutexLocker lock(&m_mutex);
     const QString key = keyOf(section, name);
     m_values.insert(key, value);
     m_changes.insert(key, value);
@@ -116,7 +112,6 @@ void QtSettingsStore::setValue(const QString& section, const QString& name, cons
 }
 
 void QtSettingsStore::remove(const QString& section, const QString& name) {
-    QMutexLocker lock(&m_mutex);
     const QString key = keyOf(section, name);
     m_values.remove(key);
     m_changes.insert(key, std::nullopt);
@@ -124,17 +119,14 @@ void QtSettingsStore::remove(const QString& section, const QString& name) {
 }
 
 QStringList QtSettingsStore::sections() const {
-    QMutexLocker lock(&m_mutex);
     return m_sections;
 }
 
 void QtSettingsStore::shutdown() {
-    QMutexLocker lock(&m_mutex);
     save(true);
 }
 
 QString QtSettingsStore::fileName() const {
-    QMutexLocker lock(&m_mutex);
     return m_path;
 }
 

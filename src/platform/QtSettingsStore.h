@@ -11,7 +11,6 @@
 #include "platform/SettingsStore.h"
 
 #include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +47,6 @@ private:
     // own changes; with the section list rewritten when asked.
     void save(bool withSectionList);
 
-    // Windows on several contexts share the one store.
-    mutable QMutex m_mutex;
     QString m_path;
     Values m_values;
     // What this store changed since it read the file: a value, or removed.

@@ -2,12 +2,10 @@
 
 #include "Codec.h"
 
-#include <QMutex>
 
 #include <unicode/ucol.h>
 #include <unicode/uversion.h>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -27,11 +25,9 @@ struct Collator {
     UCollator* icu = nullptr;
 };
 
-// A collator is never changed once made, so any thread may use it; those
-// replaced are kept, since another thread may still be using one.
-QMutex g_mutex;
+// Those replaced are kept: a caller may still hold a reference to one.
 std::vector<std::unique_ptr<Collator>> g_made;
-std::atomic<const Collator*> g_current{nullptr};
+const Collator* g_current = nullptr;
 
 const Collator* make(const QLocale& locale) {
     auto c = std::make_unique<Collator>();
@@ -65,19 +61,15 @@ const Collator* make(const QLocale& locale) {
 }
 
 const Collator& current() {
-    if (const Collator* c = g_current.load(std::memory_order_acquire))
-        return *c;
-    const QMutexLocker lock(&g_mutex);
-    if (!g_current.load(std::memory_order_relaxed))
-        g_current.store(make(QLocale()), std::memory_order_release);
-    return *g_current.load(std::memory_order_relaxed);
+    if (!g_current)
+        g_current = make(QLocale());
+    return *g_current;
 }
 
 } // namespace
 
 void setLocale(const QLocale& locale) {
-    const QMutexLocker lock(&g_mutex);
-    g_current.store(make(locale), std::memory_order_release);
+    g_current = make(locale);
 }
 
 QLocale locale() {

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
@@ -102,9 +101,7 @@ bool isCreationRefused(int err) {
 // The user hears once in a run that a file is read-only or on a full disk,
 // however many windows and tables open it.
 bool firstTelling(const QString& path) {
-    static QMutex mutex;
     static QSet<QString> told;
-    const QMutexLocker lock(&mutex);
     const QString canonical = QFileInfo(path).canonicalFilePath();
     const QString key = canonical.isEmpty() ? path : canonical;
     if (told.contains(key))
@@ -587,9 +584,7 @@ bool DataFile::salvageAfterDamage() {
     {
         // Damage that survives one rebuild is not stepped over again and
         // again: the reads report it.
-        static QMutex mutex;
         static QSet<QString> salvaged;
-        const QMutexLocker lock(&mutex);
         const QString canonical = QFileInfo(p).canonicalFilePath();
         if (salvaged.contains(canonical))
             return false;

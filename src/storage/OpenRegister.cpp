@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QSet>
 
 #include <fcntl.h>
@@ -27,7 +26,6 @@ struct Entry {
     bool recorded = false; // the slot's row is in the file
 };
 
-QMutex g_mutex;
 QHash<QString, Entry> g_entries;
 
 QString keyOf(const QString& path) {
@@ -105,7 +103,6 @@ void sweepAndRecord(Connection& db, Entry& e, bool* recorded) {
 } // namespace
 
 bool enter(Connection& db, const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     Entry& e = g_entries[keyOf(path)];
     if (e.users++ > 0)
         return false; // this process holds the file already, checked when it first opened it
@@ -122,7 +119,6 @@ bool enter(Connection& db, const QString& path) {
 }
 
 void record(Connection& db, const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));
     if (found == g_entries.end() || found->recorded)
         return;
@@ -163,14 +159,12 @@ Status copyRows(Connection& from, Connection& to) {
 }
 
 void forgetRecord(const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));
     if (found != g_entries.end())
         found->recorded = false;
 }
 
 void leave(Connection& db, const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));
     if (found == g_entries.end() || --found->users > 0)
         return;
@@ -191,7 +185,6 @@ void leave(Connection& db, const QString& path) {
 }
 
 void abandon(const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));
     if (found == g_entries.end() || --found->users > 0)
         return;

@@ -38,62 +38,50 @@ AppState* AppState::instance() {
 }
 
 QString AppState::personName() const {
-    const QMutexLocker lock(&m_mutex);
     return m_personName;
 }
 
 void AppState::setPersonName(const QString& name) {
-    const QMutexLocker lock(&m_mutex);
     m_personName = storage::cutToChars(name, PersonNameChars);
 }
 
 QString AppState::disclaimer() const {
-    const QMutexLocker lock(&m_mutex);
     return m_disclaimer;
 }
 
 void AppState::setDisclaimer(const QString& text) {
-    const QMutexLocker lock(&m_mutex);
     m_disclaimer = storage::cutToChars(text, DisclaimerChars);
 }
 
 QString AppState::helpFile() const {
-    const QMutexLocker lock(&m_mutex);
     return m_helpFile;
 }
 
 void AppState::setHelpFile(const QString& name) {
-    const QMutexLocker lock(&m_mutex);
     m_helpFile = name;
 }
 
 platform::SettingsStore* AppState::settings() const {
-    const QMutexLocker lock(&m_mutex);
     return m_settings.get();
 }
 
 void AppState::setSettings(std::unique_ptr<platform::SettingsStore> store) {
-    const QMutexLocker lock(&m_mutex);
     m_settings = std::move(store);
 }
 
 platform::SettingsStore* AppState::layouts() const {
-    const QMutexLocker lock(&m_mutex);
     return m_layouts.get();
 }
 
 void AppState::setLayouts(std::unique_ptr<platform::SettingsStore> store) {
-    const QMutexLocker lock(&m_mutex);
     m_layouts = std::move(store);
 }
 
 #define KELVORA_SERVICE(Type, getter, setter, member)                                                              \
     platform::Type* AppState::getter() const {                                                                     \
-        const QMutexLocker lock(&m_mutex);                                                                         \
         return member.get();                                                                                       \
     }                                                                                                              \
     void AppState::setter(std::unique_ptr<platform::Type> value) {                                                \
-        const QMutexLocker lock(&m_mutex);                                                                         \
         member = std::move(value);                                                                                 \
     }
 
@@ -102,24 +90,20 @@ KELVORA_SERVICE(Clipboard, clipboard, setClipboard, m_clipboard)
 KELVORA_SERVICE(Help, help, setHelp, m_help)
 
 platform::Printer* AppState::printer() {
-    const QMutexLocker lock(&m_mutex);
     if (!m_printer)
         m_printer = platform::makeSystemPrinter();
     return m_printer.get();
 }
 
 void AppState::setPrinter(std::unique_ptr<platform::Printer> printer) {
-    const QMutexLocker lock(&m_mutex);
     m_printer = std::move(printer);
 }
 
 QString AppState::outputFolder() const {
-    const QMutexLocker lock(&m_mutex);
     return m_outputFolder.isEmpty() ? QDir::currentPath() : m_outputFolder;
 }
 
 void AppState::setOutputFolder(const QString& folder) {
-    const QMutexLocker lock(&m_mutex);
     m_outputFolder = folder;
 }
 

@@ -3,12 +3,10 @@
 // medical disclaimer the readings reports print, the error manager, the
 // settings store and the operating system's services. This is the one way
 // to reach them: start-up puts the program's own here, tests put doubles.
-// Any context may read or write them; the texts are guarded so that a read
-// never sees half a write.
+// Every window context runs on the main thread, so they need no guard.
 
 #include "ui/ErrorManager.h"
 
-#include <QMutex>
 #include <QString>
 
 #include <memory>
@@ -71,7 +69,6 @@ public:
     void setOutputFolder(const QString& folder);
 
 private:
-    mutable QMutex m_mutex;
     QString m_personName;
     QString m_disclaimer;
     QString m_helpFile;

@@ -2,7 +2,6 @@
 
 #include "ui/MessageBoxPresenter.h"
 
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cstdlib>
@@ -155,28 +154,21 @@ ErrorManager::ErrorManager()
     , m_ending([](int code) { std::_Exit(code); }) {}
 
 void ErrorManager::addEndStep(const void* owner, std::function<void()> step) {
-    QMutexLocker lock(&m_mutex);
     m_endSteps.emplace_back(owner, std::move(step));
 }
 
 void ErrorManager::removeEndSteps(const void* owner) {
-    QMutexLocker lock(&m_mutex);
     std::erase_if(m_endSteps, [owner](const auto& step) { return step.first == owner; });
 }
 
 void ErrorManager::setEnding(std::function<void(int)> ending) {
-    QMutexLocker lock(&m_mutex);
     m_ending = std::move(ending);
 }
 
 void ErrorManager::endProgram(int code) {
     decltype(m_endSteps) steps;
-    std::function<void(int)> ending;
-    {
-        QMutexLocker lock(&m_mutex);
-        steps.swap(m_endSteps); // each runs once, and may remove its own
-        ending = m_ending;
-    }
+    steps.swap(m_endSteps); // each runs once, and may remove its own
+    const std::function<void(int)> ending = m_ending;
     for (auto step = steps.rbegin(); step != steps.rend(); ++step)
         step->second();
     if (ending)
@@ -184,12 +176,10 @@ void ErrorManager::endProgram(int code) {
 }
 
 void ErrorManager::setPresenter(std::shared_ptr<MessagePresenter> presenter) {
-    QMutexLocker lock(&m_mutex);
     m_presenter = std::move(presenter);
 }
 
 void ErrorManager::setFatalHandler(FatalHandler handler) {
-    QMutexLocker lock(&m_mutex);
     m_fatalHandler = std::move(handler);
 }
 
@@ -198,14 +188,9 @@ Answer ErrorManager::show(ErrorStatus& status, int number, const storage::Messag
     status.lastValues = values;
     const ShownMessage message = composeMessage(number, values, status.procedure);
 
-    std::shared_ptr<MessagePresenter> presenter;
-    FatalHandler fatal;
-    {
-        QMutexLocker lock(&m_mutex);
-        presenter = m_presenter;
-        fatal = m_fatalHandler;
-    }
-    // Not held while the box is open: a presenter may show another message.
+    // Copies: while the box is open a window may set another presenter.
+    const std::shared_ptr<MessagePresenter> presenter = m_presenter;
+    const FatalHandler fatal = m_fatalHandler;
     Answer answer = presenter ? presenter->present(message) : message.defaultButton;
 
     if (message.level == MessageLevel::Fatal) {
@@ -220,11 +205,7 @@ Answer ErrorManager::show(ErrorStatus& status, int number, const storage::Messag
 }
 
 Answer ErrorManager::ask(const ShownMessage& message) {
-    std::shared_ptr<MessagePresenter> presenter;
-    {
-        QMutexLocker lock(&m_mutex);
-        presenter = m_presenter;
-    }
+    const std::shared_ptr<MessagePresenter> presenter = m_presenter;
     const Answer answer = presenter ? presenter->present(message) : message.defaultButton;
     return message.buttons.contains(answer)
                ? answer

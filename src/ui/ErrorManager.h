@@ -6,7 +6,6 @@
 #include "storage/Reporter.h"
 #include "ui/MessagePresenter.h"
 
-#include <QMutex>
 #include <QString>
 #include <QStringView>
 
@@ -67,7 +66,6 @@ public:
     static void clearProcedure(ErrorStatus& status);
 
 private:
-    QMutex m_mutex; // guards the members below, which any context may read
     std::shared_ptr<MessagePresenter> m_presenter;
     FatalHandler m_fatalHandler;
     std::vector<std::pair<const void*, std::function<void()>>> m_endSteps;

@@ -1,11 +1,9 @@
 #include "Now.h"
 
-#include <QMutex>
 
 namespace kelvora::ui {
 namespace {
 
-QMutex mutex;
 std::function<QDateTime()>& source() {
     static std::function<QDateTime()> s;
     return s;
@@ -14,12 +12,10 @@ std::function<QDateTime()>& source() {
 } // namespace
 
 QDateTime now() {
-    const QMutexLocker lock(&mutex);
     return source() ? source()() : QDateTime::currentDateTime();
 }
 
 void setNowSource(std::function<QDateTime()> s) {
-    const QMutexLocker lock(&mutex);
     source() = std::move(s);
 }
 

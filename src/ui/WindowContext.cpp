@@ -1,5 +1,8 @@
 #include "WindowContext.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace kelvora::ui {
 
 WindowContext::WindowContext(ErrorManager& errors, storage::StorageConfig config)
@@ -7,6 +10,10 @@ WindowContext::WindowContext(ErrorManager& errors, storage::StorageConfig config
     , m_status(std::make_unique<ErrorStatus>())
     , m_reporter(std::make_unique<ContextReporter>(errors, *m_status))
     , m_tables(std::make_unique<storage::TableSet>(*m_reporter, std::move(config))) {
+    // Nothing the contexts share is guarded: they must all be on the thread
+    // their windows live on.
+    Q_ASSERT(!QCoreApplication::instance() ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
     m_errors.addEndStep(this, [this] { m_tables->closeFilesForEnd(); });
 }
 
