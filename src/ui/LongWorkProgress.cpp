@@ -3,32 +3,38 @@
 #include "ui/DialogUnits.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QWindow>
-
-#include <functional>
 
 namespace kelvora::ui {
 namespace {
 
-// Escape and the close box do nothing: the work ends on its own. A wait
-// is cancelled by them, as by its Cancel button.
-class WorkDialog final : public QDialog {
+// Escape and the close box do nothing while the work must end on its own;
+// a wait is cancelled by them, as by its Cancel button.
+class WorkDialog final : public QProgressDialog {
 public:
-    WorkDialog(QWidget* parent, Qt::WindowFlags flags, std::function<void()> onCancel)
-        : QDialog(parent, flags)
-        , m_onCancel(std::move(onCancel)) {}
+    WorkDialog(QWidget* parent, bool cancellable)
+        : QProgressDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        , m_cancellable(cancellable) {}
     void reject() override {
-        if (m_onCancel)
-            m_onCancel();
+        if (m_cancellable)
+            cancel();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (m_cancellable)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
     }
 
 private:
-    std::function<void()> m_onCancel;
+    bool m_cancellable;
 };
 
 bool isUserInput(QEvent::Type type) {
@@ -115,13 +121,13 @@ void LongWorkProgress::advance(int percent) {
     } else if (m_sincePaint.elapsed() < repaintEveryMs) {
         return;
     }
-    if (m_window && percent < 0) {
-        m_bar->setRange(0, 0); // a bar that says "going on"
-        m_percent->clear();
-    } else if (m_window) {
-        m_bar->setRange(0, 100);
-        m_bar->setValue(percent);
-        m_percent->setText(QString::number(percent) + QStringLiteral("% Complete"));
+    if (QProgressDialog* w = m_window.data()) {
+        if (percent < 0) {
+            w->setRange(0, 0); // a bar that says "going on"
+        } else {
+            w->setRange(0, 100);
+            w->setValue(percent);
+        }
     }
     QCoreApplication::processEvents(m_inputGate ? QEventLoop::AllEvents
                                                 : QEventLoop::ExcludeUserInputEvents);
@@ -130,41 +136,41 @@ void LongWorkProgress::advance(int percent) {
 
 void LongWorkProgress::show() {
     m_shown = true;
-    std::function<void()> onCancel;
-    if (m_cancellable)
-        onCancel = [this] { m_cancelled = true; };
-    m_window = new WorkDialog(QApplication::activeWindow(),
-                              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, onCancel);
-    QDialog* w = m_window.data();
+    auto* w = new WorkDialog(QApplication::activeWindow(), m_cancellable);
+    m_window = w;
     w->setObjectName(QStringLiteral("longWorkWindow"));
     w->setWindowTitle(QApplication::applicationName());
     w->setFont(dialogFont());
-    w->setModal(true);
+    w->setWindowModality(Qt::ApplicationModal);
+    // Shown from here, when the work has gone on long enough: not by the
+    // dialog's own guess of how long it will take, nor closed when it ends.
+    w->setMinimumDuration(0);
+    w->setAutoReset(false);
+    w->setAutoClose(false);
     auto* message = new QLabel(m_message, w);
     message->setObjectName(QStringLiteral("messageLabel"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true); // a long file name wraps rather than being cut
-    m_bar = new QProgressBar(w);
-    m_bar->setObjectName(QStringLiteral("progressBar"));
-    m_bar->setAccessibleName(QStringLiteral("Progress"));
-    m_bar->setTextVisible(false);
-    m_percent = new QLabel(w);
-    m_percent->setObjectName(QStringLiteral("percentLabel"));
-    m_percent->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(w);
-    layout->addWidget(message);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_percent);
+    w->setLabel(message);
+    auto* bar = new QProgressBar(w);
+    bar->setObjectName(QStringLiteral("progressBar"));
+    bar->setAccessibleName(QStringLiteral("Progress"));
+    bar->setFormat(QStringLiteral("%p% Complete"));
+    bar->setAlignment(Qt::AlignCenter);
+    w->setBar(bar);
     if (m_cancellable) {
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), w);
         cancel->setObjectName(QStringLiteral("cancelButton"));
         cancel->setAccessibleName(QStringLiteral("Cancel"));
-        QObject::connect(cancel, &QPushButton::clicked, w, [this] { m_cancelled = true; });
-        layout->addWidget(cancel, 0, Qt::AlignHCenter);
+        w->setCancelButton(cancel);
+        QObject::connect(w, &QProgressDialog::canceled, w, [this] { m_cancelled = true; });
         m_inputGate = std::make_unique<InputToOneWindow>(w);
         QCoreApplication::instance()->installEventFilter(m_inputGate.get());
+    } else {
+        w->setCancelButton(nullptr);
     }
     w->setMinimumWidth(dialogUnitsAcross(180));
+    w->setValue(0);
     w->show();
     m_sincePaint.start();
 }

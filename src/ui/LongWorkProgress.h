@@ -20,9 +20,7 @@
 
 #include <memory>
 
-class QDialog;
-class QLabel;
-class QProgressBar;
+class QProgressDialog;
 
 namespace kelvora::ui {
 
@@ -55,10 +53,8 @@ private:
     QElapsedTimer m_started;
     QElapsedTimer m_sincePaint;
     // Owned by the window it stands over, which could close meanwhile.
-    QPointer<QDialog> m_window;
+    QPointer<QProgressDialog> m_window;
     bool m_shown = false;
-    QLabel* m_percent = nullptr;
-    QProgressBar* m_bar = nullptr;
 };
 
 } // namespace kelvora::ui

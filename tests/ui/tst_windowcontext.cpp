@@ -180,7 +180,7 @@ private slots:
                     const auto* bar = w->findChild<QProgressBar*>(QStringLiteral("progressBar"));
                     seen.append({w->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), bar->minimum(),
                                  bar->maximum(), bar->value(),
-                                 w->findChild<QLabel*>(QStringLiteral("percentLabel"))->text(), w->isModal(),
+                                 bar->text(), w->isModal(),
                                  active && w->parentWidget() == active});
                     if (ownerCloses && seen.size() == 3) {
                         delete std::exchange(active, nullptr);
