@@ -1,6 +1,7 @@
 #include "DialogUnits.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -16,9 +17,9 @@ double averageCharWidth(const QFont& font) {
 } // namespace
 
 QFont dialogFont() {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSize(8);
-    return f;
+    // The desktop's own font, at the size the user chose: a larger font for
+    // easier reading makes every window larger in proportion.
+    return QGuiApplication::font();
 }
 
 int dialogUnitsAcross(int units, const QFont& font) {

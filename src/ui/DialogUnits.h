@@ -8,7 +8,7 @@
 
 namespace kelvora::ui {
 
-// The font windows are drawn in (DejaVu Sans, 8 points).
+// The font windows are drawn in: the desktop's, as the user set it.
 QFont dialogFont();
 QSize dialogUnitsToPixels(int across, int down, const QFont& font = dialogFont());
 int dialogUnitsAcross(int units, const QFont& font = dialogFont());

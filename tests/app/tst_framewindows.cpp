@@ -27,12 +27,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QMenu>
-#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -104,10 +104,13 @@ void readingsFile(const QString& dir, const QString& harm) {
     sqlite3* db = nullptr;
     sqlite3_open(file.constData(), &db);
     if (harm == QStringLiteral("keys"))
-        sqlite3_exec(db, "UPDATE Bloodpre SET k1_0 = k1_0 + 1 WHERE pos % 7 = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "UPDATE Bloodpre SET k1_0 = k1_0 + 1 WHERE pos % 7 = 0", nullptr, nullptr,
+                     nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'Bloodpre' AND pagetype = 'leaf' LIMIT 1 OFFSET 3",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT pageno FROM dbstat WHERE name = 'Bloodpre' AND pagetype = 'leaf' LIMIT 1 OFFSET 3",
+        -1, &st, nullptr);
     const qint64 page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -125,7 +128,8 @@ public:
     LongWorkWatcher() { qApp->installEventFilter(this); }
     ~LongWorkWatcher() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("longWorkWindow"))
+        if (event->type() == QEvent::Show &&
+            watched->objectName() == QStringLiteral("longWorkWindow"))
             if (auto* label = watched->findChild<QLabel*>(QStringLiteral("messageLabel")))
                 shown << label->text();
         return false;
@@ -169,8 +173,8 @@ class FrameWindowsTest : public QObject {
             QVERIFY(QTest::qWaitForWindowExposed(&frame));
             if (!openingSize) {
                 frame.resize(1000, 700);
-                static_cast<void>(QTest::qWaitFor(
-                    [&frame] { return frame.size() == QSize(1000, 700); }, 3000));
+                static_cast<void>(
+                    QTest::qWaitFor([&frame] { return frame.size() == QSize(1000, 700); }, 3000));
             }
             inside(frame);
             for (int i = 0; i < 4; ++i)
@@ -223,16 +227,22 @@ private slots:
         QTest::addColumn<QList<int>>("messages");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QStringList>("windows");
-        const QStringList checks{QStringLiteral("Checking support.db"), QStringLiteral("Checking PRESCRIP.db")};
-        const QStringList repair{QStringLiteral("Checking support.db"), QStringLiteral("Repairing support.db"),
+        const QStringList checks{QStringLiteral("Checking support.db"),
                                  QStringLiteral("Checking PRESCRIP.db")};
-        QTest::newRow("sound files") << QString() << QList<int>{45} << QStringLiteral("No problems found") << checks;
+        const QStringList repair{QStringLiteral("Checking support.db"),
+                                 QStringLiteral("Repairing support.db"),
+                                 QStringLiteral("Checking PRESCRIP.db")};
+        QTest::newRow("sound files")
+            << QString() << QList<int>{45} << QStringLiteral("No problems found") << checks;
         QTest::newRow("keys that disagree with their records")
             << QStringLiteral("keys") << QList<int>{45}
-            << QStringLiteral("support.db: damaged keys were rebuilt; every record is there.") << repair;
+            << QStringLiteral("support.db: damaged keys were rebuilt; every record is there.")
+            << repair;
         QTest::newRow("a page of records zeroed")
             << QStringLiteral("page") << QList<int>{44, 45}
-            << QStringLiteral("support.db: damaged; rebuilt from every record that could still be read.") << repair;
+            << QStringLiteral(
+                   "support.db: damaged; rebuilt from every record that could still be read.")
+            << repair;
     }
     void checkAndRepairFromTheFileMenu() {
         QFETCH(QString, harm);
@@ -257,7 +267,10 @@ private slots:
                 QCOMPARE(watcher.shown, windows);
                 // Repaired for good: the next check finds nothing.
                 m_presenter->clear();
-                frame.action(QStringLiteral("&File"), QStringLiteral("&Check and Repair Data Files..."))->trigger();
+                frame
+                    .action(QStringLiteral("&File"),
+                            QStringLiteral("&Check and Repair Data Files..."))
+                    ->trigger();
                 QCOMPARE(m_presenter->last().text, QStringLiteral("No problems found"));
             },
             false, [&](const QString& dir) { readingsFile(dir, harm); });
@@ -439,24 +452,37 @@ private slots:
     void everyWindowFitsInsideTheFrame_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("page"); // the person form's tab, from 1
-        QTest::newRow("people list") << QStringLiteral("BrowsePerson") << 0;
-        for (int page = 1; page <= 10; ++page)
-            QTest::addRow("person form tab %d", page)
-                << QStringLiteral("UpdatePersonsName") << page;
-        QTest::newRow("blood pressure form") << QStringLiteral("UpdateBloodpre") << 9;
-        QTest::newRow("glucose form") << QStringLiteral("UpdateGlucose") << 10;
-        QTest::newRow("doctors list") << QStringLiteral("BrowseDoctors") << 0;
-        QTest::newRow("doctor form") << QStringLiteral("UpdateDoctors") << 0;
-        QTest::newRow("plans list") << QStringLiteral("BrowsePlanName") << 0;
-        QTest::newRow("plan form") << QStringLiteral("UpdatePlanName") << 0;
-        QTest::newRow("links") << QStringLiteral("linksWindow") << 0;
-        QTest::newRow("about") << QStringLiteral("aboutWindow") << 0;
-        QTest::newRow("donation") << QStringLiteral("donationWindow") << 0;
-        QTest::newRow("health profiles preview") << QStringLiteral("printPreview") << 0;
+        // The desktop's font as set, and half as large again for easier reading.
+        QTest::addColumn<int>("fontPercent");
+        for (const int percent : {100, 150}) {
+            const auto row = [percent](const char* name) -> QTestData& {
+                return QTest::addRow("%s, font %d", name, percent);
+            };
+            row("people list") << QStringLiteral("BrowsePerson") << 0 << percent;
+            for (int page = 1; page <= 10; ++page)
+                row(qPrintable(QStringLiteral("person form tab %1").arg(page)))
+                    << QStringLiteral("UpdatePersonsName") << page << percent;
+            row("blood pressure form") << QStringLiteral("UpdateBloodpre") << 9 << percent;
+            row("glucose form") << QStringLiteral("UpdateGlucose") << 10 << percent;
+            row("doctors list") << QStringLiteral("BrowseDoctors") << 0 << percent;
+            row("doctor form") << QStringLiteral("UpdateDoctors") << 0 << percent;
+            row("plans list") << QStringLiteral("BrowsePlanName") << 0 << percent;
+            row("plan form") << QStringLiteral("UpdatePlanName") << 0 << percent;
+            row("links") << QStringLiteral("linksWindow") << 0 << percent;
+            row("about") << QStringLiteral("aboutWindow") << 0 << percent;
+            row("donation") << QStringLiteral("donationWindow") << 0 << percent;
+            row("health profiles preview") << QStringLiteral("printPreview") << 0 << percent;
+        }
     }
     void everyWindowFitsInsideTheFrame() {
         QFETCH(QString, window);
         QFETCH(int, page);
+        QFETCH(int, fontPercent);
+        const QFont desktopFont = QApplication::font();
+        const auto restoreFont = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+        QFont font = desktopFont;
+        font.setPointSizeF(desktopFont.pointSizeF() * fontPercent / 100);
+        QApplication::setFont(font);
         run(
             [&](app::MainFrame& frame) {
                 auto listOf = [&](const QString& name) {
