@@ -43,7 +43,12 @@ int runKelvora(StartupParts parts) {
             : std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::IniFile{
                   QDir::current().filePath(QStringLiteral("Formats.ini"))}));
     state.setPrinter(parts.printer ? std::move(parts.printer) : platform::makeSystemPrinter());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvora/profile3.ico")));
+    // The installed icon theme's picture, the one the menu shows; a build
+    // that is not installed uses its own.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.brenmoor.Kelvora"),
+                                                 QIcon(QStringLiteral(":/kelvora/profile3.ico"))));
+    // Ties the windows to the menu entry of that name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.brenmoor.Kelvora"));
 
     std::unique_ptr<platform::DesktopSetting> desktop =
         parts.desktop ? std::move(parts.desktop) : platform::makeSystemDesktopSetting();

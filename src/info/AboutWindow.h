@@ -1,5 +1,6 @@
 #pragma once
-// "about": the program's version and a button to close.
+// "about": the program's version, the data folder in use with a button that
+// copies its path, and a button to close.
 
 #include "info/InfoWindow.h"
 
@@ -9,6 +10,10 @@ class AboutWindow final : public InfoWindow {
     Q_OBJECT
 public:
     static const QString VersionText;
+    static const QString DataFolderPrompt;
+
+    // The data folder in use, as the user's system writes paths.
+    static QString dataFolder();
 
     explicit AboutWindow(ui::WindowContext& context, QWidget* parent = nullptr);
 };

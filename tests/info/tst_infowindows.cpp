@@ -1,6 +1,7 @@
 // What the links, about and donation windows share: caption and a fixed
 // size (also inside the frame), their procedure name while open, closing,
-// help topics, pointers, arrow keys between buttons, and texts that fit.
+// help topics, pointers, arrow keys between buttons, and texts that fit; the
+// about window's data folder.
 #include "InfoTestState.h"
 #include "info/AboutWindow.h"
 #include "info/DonationWindow.h"
@@ -10,7 +11,11 @@
 #include "ui/Procedure.h"
 #include "ui/WindowContext.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -328,6 +333,56 @@ private slots:
         QCOMPARE(version->text(), QStringLiteral("Kelvora Version 1.0.2"));
         QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("aboutCloseButton"))->text(),
                  QStringLiteral("Close"));
+    }
+
+    // The data folder in use is shown, and its whole path goes on the
+    // clipboard in place of what was there, however long the path and
+    // whichever way the button is pressed.
+    void aboutCopiesTheDataFolder_data() {
+        QTest::addColumn<QString>("folder"); // under the test's folder; empty: that one
+        QTest::addColumn<bool>("byKey");     // Alt+P rather than a click
+        const QString deep = QStringLiteral("Dossiers de la famille/Données de santé/") +
+                             QString(80, QLatin1Char('x'));
+        QTest::newRow("the working folder, clicked") << QString() << false;
+        QTest::newRow("a long path with blanks and accents, clicked") << deep << false;
+        QTest::newRow("a long path with blanks and accents, Alt+P") << deep << true;
+    }
+    void aboutCopiesTheDataFolder() {
+        QFETCH(QString, folder);
+        QFETCH(bool, byKey);
+        test::InfoTestState s;
+        const QString path = folder.isEmpty() ? s.dir.path() : s.dir.filePath(folder);
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(QDir::setCurrent(path));
+        const QString expected = QDir::toNativeSeparators(QDir(path).canonicalPath());
+        QGuiApplication::clipboard()->setText(QStringLiteral("something the user copied"));
+
+        ui::WindowContext context(s.state.errors());
+        info::AboutWindow w(context);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* shown = w.findChild<QLineEdit*>(QStringLiteral("aboutDataFolderEdit"));
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->text(), expected);
+        QVERIFY(shown->isReadOnly());
+        // KELVORA_GRAB_DIR keeps a picture of the window to look at.
+        if (const QByteArray grabDir = qgetenv("KELVORA_GRAB_DIR"); !grabDir.isEmpty())
+            w.grab().save(QString::fromLocal8Bit(grabDir) +
+                          QStringLiteral("/about-%1.png")
+                              .arg(QString::fromLatin1(QTest::currentDataTag())
+                                       .replace(u' ', u'-')
+                                       .remove(u',')));
+        auto* copy = w.findChild<QPushButton*>(QStringLiteral("aboutCopyPathButton"));
+        QVERIFY(copy && copy->isVisible());
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        else
+            QTest::mouseClick(copy, Qt::LeftButton);
+        // A mnemonic shows the button pressed for a moment before it clicks.
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY(w.isVisible());
+        QVERIFY(s.presenter->shown.isEmpty());
     }
 };
 

@@ -5,9 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHelpEngine>
 #include <QHelpLink>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace kelvora::ui {
 namespace {
@@ -18,15 +21,30 @@ const QString HowToUseKeyword = QStringLiteral("How to Use Help");
 
 } // namespace
 
-QtHelp::QtHelp(QString collectionFile, std::shared_ptr<MessagePresenter> presenter)
-    : m_collectionFile(collectionFile.isEmpty() ? defaultCollectionFile()
-                                                : std::move(collectionFile))
+QtHelp::QtHelp(QString collectionFile, std::shared_ptr<MessagePresenter> presenter,
+               QString workFolder)
+    : m_collectionFile(collectionFile.isEmpty() ? defaultCollectionFile() : collectionFile)
+    , m_workFolder(!workFolder.isEmpty() || !collectionFile.isEmpty()
+                       ? std::move(workFolder)
+                       : QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                             .filePath(QStringLiteral("help")))
     , m_presenter(presenter ? std::move(presenter) : std::make_shared<MessageBoxPresenter>()) {}
 
 QtHelp::~QtHelp() = default;
 
 QString QtHelp::defaultCollectionFile() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("profile.qhc"));
+    return collectionFileFor(QCoreApplication::applicationDirPath());
+}
+
+QString QtHelp::collectionFileFor(const QString& programFolder) {
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(QStringLiteral("profile.qhc"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral(KELVORA_HELP_FROM_PROGRAM "/profile.qhc")));
+    // When neither is there, the user is told of the place a build uses.
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 void QtHelp::showContents() {
@@ -72,9 +90,8 @@ bool QtHelp::ensureEngine() {
         return true;
     // Made only once the file is known to be there: an engine pointed at a
     // missing collection would start an empty one of its own.
-    auto engine = QFileInfo::exists(m_collectionFile)
-                      ? std::make_unique<QHelpEngine>(m_collectionFile)
-                      : nullptr;
+    auto engine = QFileInfo::exists(m_collectionFile) ? std::make_unique<QHelpEngine>(workingCopy())
+                                                      : nullptr;
     if (engine) {
         engine->setReadOnly(true);
         engine->setUsesFilterEngine(true);
@@ -88,6 +105,34 @@ bool QtHelp::ensureEngine() {
     }
     m_engine = std::move(engine);
     return true;
+}
+
+QString QtHelp::workingCopy() const {
+    if (m_workFolder.isEmpty())
+        return m_collectionFile;
+    // The collection names its documentation files relative to itself: they
+    // go along. Each is renamed into place whole, as another Kelvora may be
+    // reading the copy; an unchanged file is left as it is.
+    const QFileInfo collection(m_collectionFile);
+    const QDir from = collection.dir();
+    const QDir to(m_workFolder);
+    if (!to.mkpath(QStringLiteral(".")))
+        return m_collectionFile;
+    QStringList names = from.entryList({QStringLiteral("*.qch")}, QDir::Files);
+    names << collection.fileName();
+    for (const QString& name : names) {
+        QFile source(from.filePath(name));
+        QFile present(to.filePath(name));
+        if (!source.open(QIODevice::ReadOnly))
+            return m_collectionFile;
+        const QByteArray bytes = source.readAll();
+        if (present.open(QIODevice::ReadOnly) && present.readAll() == bytes)
+            continue;
+        QSaveFile copy(to.filePath(name));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+            return m_collectionFile; // the help still shows; only its search may not
+    }
+    return to.filePath(collection.fileName());
 }
 
 HelpWindow* QtHelp::ensureWindow() {

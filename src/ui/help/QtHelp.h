@@ -18,14 +18,21 @@ class MessagePresenter;
 
 class QtHelp final : public platform::Help {
 public:
-    // Without a path, "profile.qhc" beside the executable; without a
-    // presenter, message boxes.
-    explicit QtHelp(QString collectionFile = {}, std::shared_ptr<MessagePresenter> presenter = {});
+    // Without a path, the program's own help (see collectionFileFor),
+    // indexed in the user's cache folder; without a presenter, message
+    // boxes. Given a `workFolder`, the engine works on a copy of the
+    // collection there: the search index is written beside the collection
+    // it serves, and an installed one lies in a folder of the system's.
+    explicit QtHelp(QString collectionFile = {}, std::shared_ptr<MessagePresenter> presenter = {},
+                    QString workFolder = {});
     ~QtHelp() override;
     QtHelp(const QtHelp&) = delete;
     QtHelp& operator=(const QtHelp&) = delete;
 
     static QString defaultCollectionFile();
+    // "profile.qhc" beside the program (a build), else where an installed
+    // program's help lies, share/kelvora beside its bin folder.
+    static QString collectionFileFor(const QString& programFolder);
     QString collectionFile() const { return m_collectionFile; }
 
     void showContents() override;
@@ -40,11 +47,13 @@ private:
     enum class Tab { Keep, Contents, Index };
     void open(const QString& keyword, Tab tab, bool keepShownPage = false);
     bool ensureEngine();
+    QString workingCopy() const;
     HelpWindow* ensureWindow();
     static bool documentationPresent(QHelpEngine& engine);
     void tell(const QString& text) const;
 
     QString m_collectionFile;
+    QString m_workFolder; // empty: the collection is used where it lies
     std::shared_ptr<MessagePresenter> m_presenter;
     // The window goes before the engine whose widgets and models it shows.
     std::unique_ptr<QHelpEngine> m_engine;

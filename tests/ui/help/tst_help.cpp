@@ -74,6 +74,9 @@ private slots:
     void fullTextSearchFindsTopic();
     void problemsAreToldToTheUser_data();
     void problemsAreToldToTheUser();
+    void foundWhereTheProgramLies_data();
+    void foundWhereTheProgramLies();
+    void installedHelpIsIndexedInTheUsersFolder();
 
 private:
     std::shared_ptr<ScriptedPresenter> m_presenter;
@@ -218,21 +221,31 @@ void TestHelp::indexFilterFindsKeyword() {
     QCOMPARE(title(window), QStringLiteral("List Doctors"));
 }
 
+namespace {
+
+// Types a word in the search tab and asks; the list of results found.
+QTextBrowser* search(HelpWindow* window, const QString& word) {
+    window->showSearchTab();
+    auto* query = child<QHelpSearchQueryWidget>(window, "searchQueryWidget");
+    auto* results = child<QHelpSearchResultWidget>(window, "searchResultWidget");
+    // The index is written first.
+    if (!QTest::qWaitFor([query] { return query->isEnabled(); }, 30000))
+        return nullptr;
+    auto* input = query->findChild<QLineEdit*>();
+    if (!input)
+        return nullptr;
+    QTest::keyClicks(input, word);
+    QTest::keyClick(input, Qt::Key_Return);
+    return results->findChild<QTextBrowser*>();
+}
+
+} // namespace
+
 void TestHelp::fullTextSearchFindsTopic() {
     m_help->showContents();
     HelpWindow* window = m_help->window();
-    window->showSearchTab();
-
-    auto* query = child<QHelpSearchQueryWidget>(window, "searchQueryWidget");
-    auto* results = child<QHelpSearchResultWidget>(window, "searchResultWidget");
-    QTRY_VERIFY_WITH_TIMEOUT(query->isEnabled(), 30000); // the index is written first
-    auto* input = query->findChild<QLineEdit*>();
-    QVERIFY(input);
     // A word found only in the body of one topic, never in a title.
-    QTest::keyClicks(input, QStringLiteral("diastolic"));
-    QTest::keyClick(input, Qt::Key_Return);
-
-    auto* list = results->findChild<QTextBrowser*>();
+    QTextBrowser* list = search(window, QStringLiteral("diastolic"));
     QVERIFY(list);
     QTRY_VERIFY(list->toPlainText().contains(QStringLiteral("Blood Pressure Form")));
     QVERIFY(!list->toPlainText().contains(QStringLiteral("Blood Glucose Form")));
@@ -291,6 +304,74 @@ void TestHelp::problemsAreToldToTheUser() {
     QCOMPARE(presenter->shown.first().title, QStringLiteral("Kelvora Help"));
     QVERIFY2(presenter->shown.first().text.startsWith(message),
              qPrintable(presenter->shown.first().text));
+}
+
+// A build keeps the help beside the program; an installed program in
+// /usr/bin finds it in /usr/share/kelvora, and opens its topics there.
+void TestHelp::foundWhereTheProgramLies_data() {
+    QTest::addColumn<QStringList>("copiedTo"); // folders under the root given the help
+    QTest::addColumn<QString>("expected");     // under the root
+    const QString beside = QStringLiteral("bin/profile.qhc");
+    QTest::newRow("a build") << QStringList{QStringLiteral("bin")} << beside;
+    QTest::newRow("installed") << QStringList{QStringLiteral("share/kelvora")}
+                               << "share/kelvora/profile.qhc";
+    QTest::newRow("a build over an installed one")
+        << QStringList{QStringLiteral("bin"), QStringLiteral("share/kelvora")} << beside;
+    QTest::newRow("nowhere") << QStringList{} << beside;
+}
+
+void TestHelp::foundWhereTheProgramLies() {
+    QFETCH(QStringList, copiedTo);
+    QFETCH(QString, expected);
+    TempWorkDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")));
+    for (const QString& folder : copiedTo) {
+        QVERIFY(root.mkpath(folder));
+        for (const char* name : {"profile.qhc", "profile.qch"})
+            QVERIFY(QFile::copy(QFileInfo(BuiltCollection).dir().filePath(QLatin1String(name)),
+                                root.filePath(folder + u'/' + QLatin1String(name))));
+    }
+
+    const QString found = QtHelp::collectionFileFor(root.filePath(QStringLiteral("bin")));
+    QCOMPARE(found, root.filePath(expected));
+    if (copiedTo.isEmpty())
+        return;
+    auto presenter = std::make_shared<ScriptedPresenter>();
+    QtHelp help(found, presenter);
+    help.showTopic(QStringLiteral("links"));
+    QVERIFY2(presenter->shown.isEmpty(),
+             presenter->shown.isEmpty() ? "" : qPrintable(presenter->last().text));
+    QVERIFY(help.window());
+    QCOMPARE(title(help.window()), QStringLiteral("Useful Links"));
+}
+
+// An installed help lies in a folder of the system's, which the user cannot
+// write: the search index is made in the user's own folder, and the search
+// finds its topics all the same.
+void TestHelp::installedHelpIsIndexedInTheUsersFolder() {
+    TempWorkDir dir;
+    QVERIFY(dir.isValid());
+    const QDir installed(dir.filePath(QStringLiteral("share/kelvora")));
+    QVERIFY(installed.mkpath(QStringLiteral(".")));
+    const QStringList files{QStringLiteral("profile.qch"), QStringLiteral("profile.qhc")};
+    for (const QString& name : files)
+        QVERIFY(
+            QFile::copy(QFileInfo(BuiltCollection).dir().filePath(name), installed.filePath(name)));
+
+    auto presenter = std::make_shared<ScriptedPresenter>();
+    QtHelp help(installed.filePath(QStringLiteral("profile.qhc")), presenter,
+                dir.filePath(QStringLiteral("cache")));
+    help.showContents();
+    QVERIFY2(presenter->shown.isEmpty(),
+             presenter->shown.isEmpty() ? "" : qPrintable(presenter->last().text));
+    QTextBrowser* list = search(help.window(), QStringLiteral("diastolic"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->toPlainText().contains(QStringLiteral("Blood Pressure Form")));
+    QCOMPARE(
+        installed.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        files);
 }
 
 QTEST_MAIN(TestHelp)
