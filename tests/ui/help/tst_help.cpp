@@ -8,6 +8,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/help/QtHelp.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QHelpContentWidget>
@@ -72,6 +73,8 @@ private slots:
     void oneWindowKeepsItsHistory();
     void indexFilterFindsKeyword();
     void fullTextSearchFindsTopic();
+    void aWindowToAScreenReaderClosedByKeys_data();
+    void aWindowToAScreenReaderClosedByKeys();
     void problemsAreToldToTheUser_data();
     void problemsAreToldToTheUser();
 
@@ -135,6 +138,33 @@ void TestHelp::keywordOpensItsTopic() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Kelvora Help"));
     QCOMPARE(::title(window), title);
     QCOMPARE(heading(window), title);
+}
+
+// A screen reader meets the help as a window named by its title, and the
+// keys that put a dialog away put it away.
+void TestHelp::aWindowToAScreenReaderClosedByKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void TestHelp::aWindowToAScreenReaderClosedByKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_help->showTopic(QStringLiteral("links"));
+    HelpWindow* window = m_help->window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Kelvora Help"));
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!window->isVisible());
+    // Asked for again, it comes back.
+    m_help->showTopic(QStringLiteral("links"));
+    QVERIFY(window->isVisible());
 }
 
 void TestHelp::contentsAndHowToUseHelp() {
