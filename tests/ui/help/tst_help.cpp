@@ -123,6 +123,14 @@ void TestHelp::keywordOpensItsTopic_data() {
                                      << "Making a Donation";
     QTest::newRow("help menu series entry") << "Tamberly Series"
                                             << "Tamberly Series";
+    QTest::newRow("preview, progress window") << "Report Preview"
+                                              << "Printing and the Report Preview";
+    // F1 on each of the person form's tabs.
+    for (const char* tab :
+         {"general information", "emergency contacts", "medical conditions", "medical equipment",
+          "allergies", "other allergies", "immunizations", "doctor visits",
+          "blood pressure monitoring", "blood glucose monitoring"})
+        QTest::addRow("person form tab: %s", tab) << tab << "Persons Name and Health Profile";
 }
 
 void TestHelp::keywordOpensItsTopic() {
