@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
+#include <climits>
 
 namespace kelvora::ui {
 namespace {
@@ -284,8 +288,18 @@ QWidget* focusOf(QWidget* owner) {
 // One owner: it acts as Qt would have it act on its shortcut. Several: the
 // focus goes round them and nothing is pressed, as the user cannot have
 // meant all of them.
-void KeyboardNavigation::pressMnemonic(const QList<QPair<QWidget*, int>>& targets) {
+void KeyboardNavigation::pressMnemonic(const QList<QPair<QWidget*, int>>& found) {
+    QList<QPair<QWidget*, int>> targets = found;
     if (targets.size() > 1) {
+        // Round them in the window's Tab order.
+        QHash<const QWidget*, int> place;
+        int n = 0;
+        for (QWidget* w = m_window->nextInFocusChain(); w && w != m_window && n < 100000;
+             w = w->nextInFocusChain())
+            place.insert(w, n++);
+        std::stable_sort(targets.begin(), targets.end(), [&place](const auto& a, const auto& b) {
+            return place.value(focusOf(a.first), INT_MAX) < place.value(focusOf(b.first), INT_MAX);
+        });
         int current = -1;
         for (int i = 0; i < targets.size(); ++i) {
             QWidget* f = focusOf(targets[i].first);

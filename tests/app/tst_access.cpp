@@ -508,6 +508,8 @@ private slots:
             << "preview" << int(Qt::Key_F) << "menu: fileMenu";
         QTest::newRow("preview, Alt+P: its Page box, not the People menu")
             << "preview" << int(Qt::Key_P) << "focus: pageSpinBox";
+        QTest::newRow("people list, Alt+C twice: Change and Close share it, the focus goes round")
+            << "stored people list" << int(Qt::Key_C) << "focus: changeButton closeButton";
         QTest::newRow("preview, Alt+W: the frame's Window menu")
             << "preview" << int(Qt::Key_W) << "menu: &Window";
     }
@@ -522,6 +524,12 @@ private slots:
                 QVERIFY(openList(frame, QStringLiteral("BrowsePerson")));
             } else if (window == QStringLiteral("person form")) {
                 QVERIFY(personForm(frame));
+            } else if (window == QStringLiteral("stored people list")) {
+                QVERIFY(addPerson(frame, QStringLiteral("Ann Smith")));
+                windowOf<ui::ListWindow>(frame, QStringLiteral("BrowsePerson"))
+                    ->list()
+                    ->view()
+                    ->setFocus();
             } else if (window == QStringLiteral("stored person form")) {
                 QVERIFY(addPerson(frame, QStringLiteral("Ann Smith")));
                 windowOf<ui::ListWindow>(frame, QStringLiteral("BrowsePerson"))->changeRecord();
@@ -539,7 +547,17 @@ private slots:
             } else if (kind == QStringLiteral("window")) {
                 QTRY_VERIFY(windowOf(frame, what));
             } else if (kind == QStringLiteral("focus")) {
-                QTRY_COMPARE(QApplication::focusWidget()->objectName(), what);
+                // Each press the next of the controls that share the letter;
+                // none is pressed, and the window stays as it was.
+                const QStringList names = what.split(QLatin1Char(' '));
+                for (qsizetype i = 0; i < names.size(); ++i) {
+                    if (i > 0)
+                        press(letter, Qt::AltModifier);
+                    QTRY_COMPARE(QApplication::focusWidget()->objectName(), names[i]);
+                }
+                QTest::qWait(200); // a press would have gone off by now
+                QVERIFY(!windowOf(frame, QStringLiteral("UpdatePersonsName")));
+                QVERIFY(m_help->shown.isEmpty());
             } else {
                 QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
