@@ -62,7 +62,11 @@ MainFrame::MainFrame(ui::WindowContext& context, QWidget* parent)
     buildMenus();
     resize(ui::dialogUnitsToPixels(505, 318));
     ui::installStatusTexts(this);
-    ui::KeyboardNavigation::install(this);
+    // F1 with no window open: the help's contents.
+    ui::KeyboardNavigation::install(this)->setHelp([] {
+        if (platform::Help* h = help())
+            h->showContents();
+    });
 }
 
 MainFrame::~MainFrame() {

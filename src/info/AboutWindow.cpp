@@ -23,12 +23,10 @@ QString AboutWindow::dataFolder() {
 
 AboutWindow::AboutWindow(ui::WindowContext& context, QWidget* parent)
     : InfoWindow(context,
-                 {QStringLiteral("aboutWindow"),
-                  QStringLiteral("about"),
-                  QStringLiteral("About Kelvora..."),
-                  227,
-                  118,
-                  {}},
+                 {QStringLiteral("aboutWindow"), QStringLiteral("about"),
+                  QStringLiteral("About Kelvora..."), 227, 118,
+                  // The version belongs to the series' page of the help.
+                  QStringLiteral("Tamberly Series")},
                  parent) {
     const QFont f = font();
     const auto units = [&f](int x, int y, int w, int h) {

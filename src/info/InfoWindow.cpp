@@ -41,7 +41,9 @@ void InfoWindow::addHiddenOkButton(const QString& objectName) {
 
 void InfoWindow::finishOpening() {
     ui::installStatusTexts(this);
-    ui::KeyboardNavigation::install(this);
+    ui::KeyboardNavigation* nav = ui::KeyboardNavigation::install(this);
+    const QString topic = m_helpTopic;
+    nav->setHelp([topic] { showHelp(topic); });
 }
 
 void InfoWindow::openAddress(const QString& address) {
@@ -56,10 +58,10 @@ void InfoWindow::showHelp(const QString& topic) {
             help->showTopic(topic);
 }
 
+// These are dialogs: Escape closes them, as their close button does.
 void InfoWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier &&
-        !m_helpTopic.isEmpty()) {
-        showHelp(m_helpTopic);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
         return;
     }
     QWidget::keyPressEvent(event);

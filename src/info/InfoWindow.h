@@ -1,8 +1,8 @@
 #pragma once
 // What the links, about and donation windows have in common: a fixed size in
 // dialog units (they never resize, inside the frame or on their own), their
-// procedure name held by the error manager while they are open, and F1 for
-// their help topic.
+// procedure name held by the error manager while they are open, F1 for
+// their help topic and Escape to close them.
 
 #include "ui/ErrorManager.h"
 
@@ -29,7 +29,7 @@ protected:
         QString caption;
         int widthUnits;
         int heightUnits;
-        QString helpTopic; // none: F1 does nothing
+        QString helpTopic; // what F1 opens
     };
     InfoWindow(ui::WindowContext& context, const Setup& setup, QWidget* parent = nullptr);
 

@@ -42,12 +42,15 @@ QString picture(const char* name) {
     return QStringLiteral(":/kelvora/people/%1.svg").arg(QLatin1String(name));
 }
 
-// A tab's heading is its caption without the number.
-ui::PageDeclaration page(const QString& caption, const QString& guidance, const char* image) {
+// A tab's heading is its caption without the number; its help topic is
+// the part of the form's help about that tab.
+ui::PageDeclaration page(const QString& caption, const QString& guidance, const char* image,
+                         const QString& helpTopic) {
     return {.caption = caption,
             .heading = caption.mid(caption.indexOf(QLatin1Char(')')) + 2),
             .guidance = guidance,
-            .picture = picture(image)};
+            .picture = picture(image),
+            .helpTopic = helpTopic};
 }
 
 QLineEdit* asEdit(QWidget* w) {
@@ -64,7 +67,7 @@ void PersonForm::buildGeneral() {
                             "complete all fields. When you go to the doctor, take your Health "
                             "Profile with you. It is a handy reference for completing paperwork, "
                             "and may be handed to your Doctor for his/her review."),
-             "planner"));
+             "planner", QStringLiteral("general information")));
     // Entries of a few characters keep their width; the rest grow with the
     // window. Prompts stand in columns 0 and 2, entries in 1 and 3.
     m_name = asEdit(p.field({.prompt = QStringLiteral("Name:"),
@@ -157,7 +160,7 @@ void PersonForm::buildContacts() {
              QStringLiteral("The emergency contact information (and the Health Plan information) "
                             "will be printed on your Health Profile.  Whenever you update this "
                             "information, be sure to print new Kelvora."),
-             "emergency"));
+             "emergency", QStringLiteral("emergency contacts")));
     const QString phone = QStringLiteral("(###) ###-####");
     int row = 0;
     auto next = [&row] { return Cell{.row = row++, .column = 1, .align = Qt::AlignLeft}; };
@@ -228,7 +231,7 @@ void PersonForm::buildConditions() {
              QStringLiteral("These are very common conditions. If you have none of them, then "
                             "check \"No Known Medical Conditions\".  If the condition you have is "
                             "not on this list, then choose tab 6, and enter the condition there."),
-             "examining"));
+             "examining", QStringLiteral("medical conditions")));
     p.grid()->setVerticalSpacing(0);
     QHash<int, QWidget*> byField;
     for (int i = 0; i < int(Conditions.size()); ++i) {
@@ -291,7 +294,7 @@ void PersonForm::buildEquipment() {
                            QStringLiteral("Medical devices can also include wheelchairs, hearing "
                                           "aids, etc.  If you do not have room for all of your "
                                           "devices, then use the \"Other\" space on tab 6."),
-                           "nurse"));
+                           "nurse", QStringLiteral("medical equipment")));
     const QPair<Field, const char*> rows[] = {
         {PER::DEFIBRILLATOR, "Defibrillator:"},
         {PER::HEARTVALVEREPLACEMENT, "Heart Valve Replacement:"},
@@ -320,7 +323,7 @@ void PersonForm::buildAllergies() {
                             "if it is somewhat minor (such as \"lactose intolerance\" where milk "
                             "products cause gastric upsets) enter them.  Details can be important "
                             "during emergencies."),
-             "germ"));
+             "germ", QStringLiteral("allergies")));
     p.text(QStringLiteral("Food Allergies"), {.row = 0, .column = 0}, TextStyle::Bold);
     p.text(QStringLiteral("Drug Allergies"), {.row = 0, .column = 1}, TextStyle::Bold);
     const Field food[5] = {PER::FOODALLERGY1, PER::FOODALLERGY2, PER::FOODALLERGY3,
@@ -353,7 +356,7 @@ void PersonForm::buildOther() {
                            QStringLiteral("Enter allergies that are not food or drugs, such as "
                                           "animals, plants, etc. Use the Other Conditions as you "
                                           "wish."),
-                           "cat"));
+                           "cat", QStringLiteral("other allergies")));
     p.text(QStringLiteral("Other Allergies"), {.row = 0, .column = 0}, TextStyle::Bold);
     // The memo comes first in the tab order, then the allergies.
     p.field({.prompt = QStringLiteral("Other Conditions"),
@@ -387,7 +390,7 @@ void PersonForm::buildImmunizations() {
                             "than none).  Many immunizations need to be refreshed every few years. "
                             "Ask your doctor to review your Health Profile, and advise you on "
                             "updating your immunizations."),
-             "syringe"));
+             "syringe", QStringLiteral("immunizations")));
     p.grid()->setVerticalSpacing(1);
     // Two columns of five, the schedule at their right.
     for (int column : {0, 2}) {
@@ -442,7 +445,7 @@ void PersonForm::buildVisits() {
              QStringLiteral("This will keep track of the last 10 doctors and dentists visits. "
                             "When the screen becomes full,  use the Push Down Button to move the "
                             "visits down one line, and free up a new line for use."),
-             "chart"));
+             "chart", QStringLiteral("doctor visits")));
     p.grid()->setVerticalSpacing(1);
     // Two columns of five visits, the newest at the top left.
     for (int column : {0, 3}) {
@@ -541,7 +544,7 @@ void PersonForm::buildReadings() {
                                      "you keep track. You  can keep track of as many measurements "
                                      "as you wish. Then whenever you visit the doctor, print out "
                                      "the Log report and take it with you."),
-                      "heart"));
+                      "heart", QStringLiteral("blood pressure monitoring")));
     QWidget* body = bpPage->body();
     auto number = [&](Field field, const QString& header, int widthDu, Qt::Alignment align) {
         return ListColumn{.field = field,
@@ -633,7 +636,7 @@ void PersonForm::buildReadings() {
                                      "you keep track. You  can keep track of as many measurements "
                                      "as you wish. Then whenever you visit the doctor, print out "
                                      "the Log report and take it with you."),
-                      "meter"));
+                      "meter", QStringLiteral("blood glucose monitoring")));
     body = gluPage->body();
     const Qt::Alignment centre = Qt::AlignHCenter;
     ListColumn reading = number(GLU::READING, QStringLiteral("Reading"), 35, centre);

@@ -5,12 +5,21 @@
 // (the person form uses them to move between sheet tabs). These bindings add
 // to a window's own keys (Insert, Delete, Ctrl+Enter, Shift+Enter, Ctrl+H),
 // which they never take: only plain Enter and plain arrows are bound.
+//
+// It also gives every window the keys that work everywhere: F1 for the
+// window's help, Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp between
+// the pages of a sheet, and, for a window inside the frame, its own Alt
+// letters before those of the frame's menu bar.
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
+
+class QKeyEvent;
+class QTabWidget;
 class QWidget;
 
 namespace kelvora::ui {
@@ -33,6 +42,12 @@ public:
     void exclude(QWidget* control);
     // Binds controls created after installation.
     void bind(QWidget* control);
+    // What F1 does in this window: open its help, or its topic by keyword.
+    void setHelp(std::function<void()> help);
+    void setHelpTopic(const QString& keyword);
+    // The pages of `sheet` turned by Ctrl+Tab and the like; each page
+    // shown gets the focus on its first control, given page by page.
+    void addPages(QTabWidget* sheet, const QList<QWidget*>& firstControls);
 
     static Kind kindOf(const QWidget* control);
     // Moves the focus to the next (or previous) control of the window, as
@@ -46,11 +61,19 @@ protected:
 
 private:
     explicit KeyboardNavigation(QWidget* window);
+    // Alt and a letter: what of this window answers it, when the window
+    // shares the frame's shortcuts.
+    QList<QPair<QWidget*, int>> mnemonicTargets(const QKeyEvent* key) const;
+    void pressMnemonic(const QList<QPair<QWidget*, int>>& targets);
+    bool turnPage(QObject* watched, const QKeyEvent* key);
 
     QWidget* m_window;
     QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> m_tabPairs;
     QSet<const QWidget*> m_excluded;
     QSet<const QWidget*> m_bound;
+    std::function<void()> m_help;
+    QPointer<QTabWidget> m_pagesSheet;
+    QList<QPointer<QWidget>> m_pageFirsts;
 };
 
 } // namespace kelvora::ui

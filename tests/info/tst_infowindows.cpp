@@ -166,7 +166,8 @@ private slots:
         QVERIFY(s.presenter->shown.isEmpty());
     }
 
-    // The donation window's own topic and its Help button's differ.
+    // The donation window's own topic and its Help button's differ; the
+    // about window, with no Help button, opens the series' page (its version).
     void helpTopics_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("helpButton"); // empty: press F1
@@ -183,7 +184,7 @@ private slots:
             << "donationWindow"
             << "donationHelpButton" << false << QStringList{};
         QTest::newRow("about F1") << "aboutWindow"
-                                  << "" << true << QStringList{};
+                                  << "" << true << QStringList{QStringLiteral("Tamberly Series")};
     }
     void helpTopics() {
         QFETCH(QString, window);

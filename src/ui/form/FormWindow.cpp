@@ -27,6 +27,11 @@
 namespace kelvora::ui {
 namespace {
 
+void showHelp(const QString& topic) {
+    if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
+        h->showTopic(topic);
+}
+
 QString captionFor(Request request) {
     switch (request) {
     case Request::Insert:
@@ -156,6 +161,7 @@ void FormWindow::build() {
 
     m_sheet = new Sheet(this);
     m_sheet->setObjectName(QStringLiteral("sheetTabWidget"));
+    m_sheet->setAccessibleName(QStringLiteral("Pages"));
     m_content->build(*this);
 
     m_ok = makeButton(this, QStringLiteral("&OK"),
@@ -167,10 +173,7 @@ void FormWindow::build() {
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &FormWindow::pressOk);
     connect(m_cancel, &QPushButton::clicked, this, &FormWindow::pressCancel);
-    connect(m_help, &QPushButton::clicked, this, [this] {
-        if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
-            h->showTopic(m_setup.helpTopic);
-    });
+    connect(m_help, &QPushButton::clicked, this, [this] { showHelp(m_setup.helpTopic); });
 
     auto* buttons = new QHBoxLayout;
     QWidget* left = m_content->leftOfButtons(*this);
@@ -226,9 +229,24 @@ void FormWindow::build() {
     layout->invalidate();
     resize(size.expandedTo(layout->minimumSize()));
     setMinimumSize(this->size());
+    // The only page of a form has no caption of its own: a screen reader
+    // names its tab after the form.
+    if (m_sheet->count() == 1 && m_sheet->tabText(0).isEmpty()) {
+        m_sheet->tabBar()->setAccessibleTabName(0, m_setup.caption);
+        m_sheet->widget(0)->setAccessibleName(m_setup.caption);
+    }
     installStatusTexts(this);
-    KeyboardNavigation::install(this);
+    KeyboardNavigation* nav = KeyboardNavigation::install(this);
+    nav->setHelp([this] { showHelp(helpTopicShown()); });
     joinPages(left);
+}
+
+void FormWindow::setPageHelpTopic(QWidget* page, const QString& topic) {
+    m_pageTopics.insert(page, topic);
+}
+
+QString FormWindow::helpTopicShown() const {
+    return m_pageTopics.value(m_sheet->currentWidget(), m_setup.helpTopic);
 }
 
 void FormWindow::addPageEnds(QWidget* first, QWidget* last) {
@@ -244,6 +262,10 @@ void FormWindow::joinPages(QWidget* leftOfButtons) {
         return;
     for (qsizetype i = 1; i < m_pageEnds.size(); ++i)
         nav->addTabPair(m_pageEnds[i - 1].second, m_pageEnds[i].first);
+    QList<QWidget*> firsts;
+    for (const auto& ends : m_pageEnds)
+        firsts << ends.first;
+    nav->addPages(m_sheet, firsts);
     QList<QWidget*> buttons;
     if (leftOfButtons && leftOfButtons->focusPolicy() & Qt::TabFocus)
         buttons << leftOfButtons;

@@ -13,6 +13,7 @@
 
 #include "storage/TableManager.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -112,6 +113,11 @@ public:
     // A page's first and last controls in its tab order, page by page: Tab
     // leads from one page to the next and from the last to the buttons.
     void addPageEnds(QWidget* first, QWidget* last);
+    // The help topic of a page, where the help has one; F1 on that page
+    // opens it instead of the form's.
+    void setPageHelpTopic(QWidget* page, const QString& topic);
+    // What F1 opens now.
+    QString helpTopicShown() const;
     // The window's values into the form's record (before a button's own
     // action), and the record shown again (after it).
     void copyToBuffer();
@@ -158,6 +164,7 @@ private:
     storage::Record m_record;
     QList<FieldBinding> m_bindings;
     QList<QPair<QWidget*, QWidget*>> m_pageEnds;
+    QHash<const QWidget*, QString> m_pageTopics;
     Sheet* m_sheet = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

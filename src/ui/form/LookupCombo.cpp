@@ -90,6 +90,8 @@ void LookupCombo::left() {
 FieldBinding bindLookup(storage::Field field, LookupCombo* combo, const QString& prompt) {
     combo->setObjectName(objectNameFor(field, "ComboBox"));
     combo->setAccessibleName(accessibleNameFor(prompt));
+    // The entry typed into is a control of its own to a screen reader.
+    combo->lineEdit()->setAccessibleName(accessibleNameFor(prompt));
     FieldBinding b;
     b.field = field;
     b.control = combo;

@@ -109,6 +109,8 @@ PageBuilder::PageBuilder(FormWindow& form, const PageDeclaration& declaration)
     m_grid->setHorizontalSpacing(dialogUnitsAcross(4));
     m_grid->setVerticalSpacing(dialogUnitsDown(1));
     form.sheet()->addTab(m_page, declaration.caption);
+    if (!declaration.helpTopic.isEmpty())
+        form.setPageHelpTopic(m_page, declaration.helpTopic);
 }
 
 PageBuilder::~PageBuilder() {

@@ -66,6 +66,7 @@ struct PageDeclaration {
     QString guidance{}; // wraps after the heading, its spaces kept
     QString picture{};  // a resource shown beside them, at the right
     int pictureDu = 0;  // the picture's side; 0 for the usual
+    QString helpTopic{}; // the page's own help topic; none: the form's
 };
 
 enum class TextStyle { Plain, Bold, Note, BoldNote, Large };

@@ -100,6 +100,8 @@ TabRows::TabRows(Sheet* sheet, const QList<int>& starts, QWidget* parent)
         // own, so that only one caption in all the rows looks selected.
         const int none = row->addTab(QString());
         row->setTabVisible(none, false);
+        // A screen reader still finds it, selected while it stands in.
+        row->setAccessibleTabName(none, QStringLiteral("Page shown on another row"));
         layout->addWidget(row);
         m_rows << row;
         const int first = starts[r];

@@ -2,6 +2,7 @@
 
 #include "ui/help/HelpBrowser.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QHelpContentWidget>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -40,6 +42,15 @@ QToolButton* makeButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
     return button;
 }
 
+// A screen reader meets the help as a window of its own, named by its
+// title, not as a panel with no name: a plain widget is told as one.
+QAccessibleInterface* accessibleHelpWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String(HelpWindow::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 HelpWindow::HelpWindow(QHelpEngine& engine, QWidget* parent)
@@ -50,6 +61,15 @@ HelpWindow::HelpWindow(QHelpEngine& engine, QWidget* parent)
     // Help is beside the program, not part of it: it must not keep the
     // program running once the frame has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleHelpWindow);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    // Put away as a dialog is: Escape, or Ctrl+W as in a browser's tab.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
     m_browser = new HelpBrowser(engine, this);
     m_browser->setObjectName(QStringLiteral("pageBrowser"));

@@ -4,6 +4,7 @@
 #include "storage/Collation.h"
 #include "ui/DialogUnits.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,6 +92,18 @@ BrowseList::BrowseList(BrowseModel* model, QWidget* parent)
         highlightRow(0);
     });
     connect(m_model, &BrowseModel::windowChanged, this, &BrowseList::updateScrollBar);
+    // A screen reader's view of the table keeps its cells, and rows read anew
+    // (the window moving through the table) leave them stale: the highlighted
+    // row would be read as empty. Qt tells the view only while a reader
+    // listens; it is told here whenever the rows change.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(m_view);
+        if (QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr) {
+            QAccessibleTableModelChangeEvent change(m_view,
+                                                    QAccessibleTableModelChangeEvent::ModelReset);
+            cells->modelChange(&change);
+        }
+    });
     connect(m_view, &QTableView::doubleClicked, this, [this] {
         if (onDoubleClick)
             onDoubleClick();

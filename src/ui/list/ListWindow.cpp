@@ -56,10 +56,11 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
     QPushButton* help = m_help =
         makeButton(this, QStringLiteral("&Help"), QStringLiteral("See Help Window"), "helpButton");
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    connect(help, &QPushButton::clicked, this, [helpTopic] {
+    auto showHelp = [helpTopic] {
         if (platform::Help* h = AppState::instance() ? AppState::instance()->help() : nullptr)
             h->showTopic(helpTopic);
-    });
+    };
+    connect(help, &QPushButton::clicked, this, showHelp);
 
     QPushButton* actions[] = {button(ListCommand::Select), button(ListCommand::View),
                               button(ListCommand::Insert), button(ListCommand::Change),
@@ -91,7 +92,7 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
     setMinimumSize(size);
     m_control->showFromStart();
     installStatusTexts(this);
-    KeyboardNavigation::install(this);
+    KeyboardNavigation::install(this)->setHelp(showHelp);
     m_control->list()->view()->setFocus();
 }
 

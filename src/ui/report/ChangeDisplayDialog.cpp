@@ -4,6 +4,7 @@
 #include "ui/report/PageView.h"
 
 #include "ui/KeyboardNavigation.h"
+#include "ui/report/PrintPreview.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -46,7 +47,7 @@ ChangeDisplayDialog::ChangeDisplayDialog(int across, int down, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     column->addLayout(buttons);
-    KeyboardNavigation::install(this);
+    KeyboardNavigation::install(this)->setHelpTopic(PreviewHelpTopic);
 }
 
 int ChangeDisplayDialog::across() const {

@@ -4,6 +4,7 @@
 
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
+#include "ui/report/PrintPreview.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -37,7 +38,7 @@ JumpToPageDialog::JumpToPageDialog(int pageCount, int current, QWidget* parent)
     grid->addWidget(m_edit, 0, 1);
     addRefusalAndButtons(grid, 1, 2, m_refusal, buttons);
     m_edit->selectAll();
-    KeyboardNavigation::install(this);
+    KeyboardNavigation::install(this)->setHelpTopic(PreviewHelpTopic);
 }
 
 QString JumpToPageDialog::refusalText(int pageCount) {

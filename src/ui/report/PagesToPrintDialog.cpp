@@ -5,6 +5,7 @@
 
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
+#include "ui/report/PrintPreview.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ PagesToPrintDialog::PagesToPrintDialog(int pageCount, const QList<int>& chosen, 
     grid->addWidget(m_edit, 0, 1);
     addRefusalAndButtons(grid, 1, 2, m_refusal, buttons, reset);
     m_edit->setMinimumWidth(dialogUnitsAcross(110));
-    KeyboardNavigation::install(this);
+    KeyboardNavigation::install(this)->setHelpTopic(PreviewHelpTopic);
 }
 
 QString PagesToPrintDialog::refusalText(int pageCount) {

@@ -34,6 +34,8 @@
 #include <QToolButton>
 
 namespace kelvora::ui::report {
+
+const QString PreviewHelpTopic = QStringLiteral("Report Preview");
 namespace {
 
 platform::SettingsStore* settings() {
@@ -82,6 +84,7 @@ PrintPreview::PrintPreview(DisplayList pages, QWidget* parent)
     setObjectName(QStringLiteral("printPreview"));
     setWindowTitle(QStringLiteral("Report Preview"));
     setFont(dialogFont());
+    m_view->setAccessibleName(QStringLiteral("Report pages"));
     setCentralWidget(m_view);
     statusBar()->setObjectName(QStringLiteral("previewStatusBar"));
     buildMenus();
@@ -108,7 +111,7 @@ PrintPreview* PrintPreview::open(DisplayList pages, bool maximized) {
         frame->setGeometry(first);
     }
     WindowPlacement::attach(preview, settings(), platform::setting::PreviewWindow, maximized);
-    KeyboardNavigation::install(preview);
+    KeyboardNavigation::install(preview)->setHelpTopic(PreviewHelpTopic);
     preview->m_view->setFocus();
     return preview;
 }

@@ -19,6 +19,9 @@ namespace kelvora::ui::report {
 
 class PageView;
 
+// The help topic of printing: the preview, its dialogs, the progress window.
+extern const QString PreviewHelpTopic;
+
 // Where a report's pages are offered to go, by Save As and by printing to a
 // file alike: the report's title, in the folder last written to.
 QString suggestedOutputFile(const QString& title, const QString& extension);

@@ -25,7 +25,7 @@ ProgressWindow* ReportRun::start(WindowContext& context, std::unique_ptr<ReportL
         return nullptr;
     auto* window = new ProgressWindow(options.caption);
     new ReportRun(context, std::move(layout), std::move(options), window, std::move(procedure));
-    KeyboardNavigation::install(window);
+    KeyboardNavigation::install(window)->setHelpTopic(PreviewHelpTopic);
     WindowHost::show(window);
     return window;
 }

@@ -4,6 +4,7 @@
 
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
+#include "ui/report/PrintPreview.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -64,7 +65,7 @@ SelectOutputDialog::SelectOutputDialog(const QString& suggestedFile, Writer writ
     grid->addWidget(m_file, 1, 1);
     grid->addWidget(browse, 1, 2);
     addRefusalAndButtons(grid, 2, 3, m_refusal, buttons);
-    KeyboardNavigation::install(this);
+    KeyboardNavigation::install(this)->setHelpTopic(PreviewHelpTopic);
 }
 
 SelectOutputDialog::Output SelectOutputDialog::output() const {

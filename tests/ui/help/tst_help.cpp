@@ -8,6 +8,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/help/QtHelp.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QHelpContentWidget>
@@ -72,6 +73,8 @@ private slots:
     void oneWindowKeepsItsHistory();
     void indexFilterFindsKeyword();
     void fullTextSearchFindsTopic();
+    void aWindowToAScreenReaderClosedByKeys_data();
+    void aWindowToAScreenReaderClosedByKeys();
     void problemsAreToldToTheUser_data();
     void problemsAreToldToTheUser();
     void foundWhereTheProgramLies_data();
@@ -123,6 +126,14 @@ void TestHelp::keywordOpensItsTopic_data() {
                                      << "Making a Donation";
     QTest::newRow("help menu series entry") << "Tamberly Series"
                                             << "Tamberly Series";
+    QTest::newRow("preview, progress window") << "Report Preview"
+                                              << "Printing and the Report Preview";
+    // F1 on each of the person form's tabs.
+    for (const char* tab :
+         {"general information", "emergency contacts", "medical conditions", "medical equipment",
+          "allergies", "other allergies", "immunizations", "doctor visits",
+          "blood pressure monitoring", "blood glucose monitoring"})
+        QTest::addRow("person form tab: %s", tab) << tab << "Persons Name and Health Profile";
 }
 
 void TestHelp::keywordOpensItsTopic() {
@@ -138,6 +149,33 @@ void TestHelp::keywordOpensItsTopic() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Kelvora Help"));
     QCOMPARE(::title(window), title);
     QCOMPARE(heading(window), title);
+}
+
+// A screen reader meets the help as a window named by its title, and the
+// keys that put a dialog away put it away.
+void TestHelp::aWindowToAScreenReaderClosedByKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void TestHelp::aWindowToAScreenReaderClosedByKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_help->showTopic(QStringLiteral("links"));
+    HelpWindow* window = m_help->window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Kelvora Help"));
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!window->isVisible());
+    // Asked for again, it comes back.
+    m_help->showTopic(QStringLiteral("links"));
+    QVERIFY(window->isVisible());
 }
 
 void TestHelp::contentsAndHowToUseHelp() {
