@@ -748,7 +748,10 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("about") << "About"
-                               << "aboutWindow" << QStringList{QStringLiteral("aboutCloseButton")};
+                               << "aboutWindow"
+                               << QStringList{QStringLiteral("aboutDataFolderEdit"),
+                                              QStringLiteral("aboutCopyPathButton"),
+                                              QStringLiteral("aboutCloseButton")};
         QTest::newRow("links") << "Links"
                                << "linksWindow"
                                << QStringList{QStringLiteral("linksMedicareButton"),
