@@ -1,5 +1,7 @@
 #include "ui/report/PagePainter.h"
 
+#include "ui/report/TextShapes.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,9 +11,10 @@ namespace {
 
 class ItemDrawer final {
 public:
-    ItemDrawer(QPainter& painter, double dpi)
+    ItemDrawer(QPainter& painter, double dpi, TextShapes& shapes)
         : m_p(painter)
-        , m_dpi(dpi) {
+        , m_dpi(dpi)
+        , m_shapes(shapes) {
         // Paper is white whatever the widget's colours: text is black too.
         setPen(BoxItem().penWidth);
     }
@@ -22,12 +25,12 @@ public:
         if (!m_hasFont || !(t.font == m_font)) {
             m_font = t.font;
             m_hasFont = true;
-            m_p.setFont(t.font.toQFont(m_dpi));
+            m_qfont = t.font.toQFont(m_dpi);
         }
-        Qt::Alignment align = t.alignment;
-        if (!(align & Qt::AlignVertical_Mask))
-            align |= Qt::AlignTop;
-        m_p.drawText(QRectF(t.rect), int(align) | Qt::TextSingleLine | Qt::TextDontClip, t.text);
+        const TextShapes::Shape& shape = m_shapes.shape(t.font, m_qfont, t.text, m_p.device());
+        const QPointF at = TextShapes::origin(shape, QRectF(t.rect), t.alignment);
+        for (const QGlyphRun& run : shape.runs)
+            m_p.drawGlyphRun(at, run);
     }
 
     void operator()(const BoxItem& b) {
@@ -83,20 +86,23 @@ private:
 
     QPainter& m_p;
     double m_dpi;
+    TextShapes& m_shapes;
     ReportFont m_font;
+    QFont m_qfont;
     bool m_hasFont = false;
     int m_penWidth = -1;
 };
 
 } // namespace
 
-void PagePainter::paint(QPainter& painter, const Page& page, double scale) {
+void PagePainter::paint(QPainter& painter, const Page& page, double scale, TextShapes* shapes) {
     painter.save();
     painter.scale(scale, scale);
     painter.setBrush(Qt::NoBrush);
     // Fonts are sized for the device before the painter's scale applies.
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    ItemDrawer draw(painter, dpi);
+    TextShapes pageShapes;
+    ItemDrawer draw(painter, dpi, shapes ? *shapes : pageShapes);
     for (const Item& item : page.items)
         std::visit(draw, item);
     painter.restore();
