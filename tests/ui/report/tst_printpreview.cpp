@@ -28,13 +28,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QPrintDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -507,7 +506,7 @@ private slots:
             trigger(preview, "saveAsAction");
             auto* dialog = openDialog<SelectOutputDialog>(preview);
             dialog->setOutput(output == QStringLiteral("png") ? SelectOutputDialog::Output::Png
-                                                               : SelectOutputDialog::Output::Pdf);
+                                                              : SelectOutputDialog::Output::Pdf);
             dialog->setFileName(target);
             if (older)
                 click(dialog, "okButton"); // asks first
@@ -562,8 +561,8 @@ private slots:
         });
         timer.start();
         bool posted = false;
-        QMetaObject::invokeMethod(preview, [&] { posted = !QFileInfo::exists(target); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            preview, [&] { posted = !QFileInfo::exists(target); }, Qt::QueuedConnection);
         click(dialog, "okButton");
         timer.stop();
         QVERIFY(posted);
