@@ -2,9 +2,14 @@
 
 #include "ui/report/TextShapes.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+
+#include <cmath>
+#include <vector>
 
 namespace kelvora::ui::report {
 namespace {
@@ -29,8 +34,33 @@ public:
         }
         const TextShapes::Shape& shape = m_shapes.shape(t.font, m_qfont, t.text, m_p.device());
         const QPointF at = TextShapes::origin(shape, QRectF(t.rect), t.alignment);
-        for (const QGlyphRun& run : shape.runs)
-            m_p.drawGlyphRun(at, run);
+        for (const TextShapes::Run& run : shape.runs) {
+            GlyphBatch& batch = batchFor(run.font);
+            batch.glyphs.append(run.glyphs);
+            // Whole thousandths of an inch: far below what paper or screen
+            // shows, and a PDF writes each position in half the bytes.
+            for (const QPointF& p : run.positions)
+                batch.positions.append(
+                    QPointF(std::round(at.x() + p.x()), std::round(at.y() + p.y())));
+        }
+    }
+
+    // Texts go out together, one run of glyphs for each font: a page of a
+    // log holds a hundred and more short texts, and each drawn on its own
+    // costs the PDF a setting of font, colour and state around it. Nothing
+    // else on a page is filled, so only a picture can cover a text.
+    void flushText() {
+        for (GlyphBatch& batch : m_batches) {
+            if (batch.glyphs.isEmpty())
+                continue;
+            QGlyphRun run;
+            run.setRawFont(batch.font);
+            run.setGlyphIndexes(batch.glyphs);
+            run.setPositions(batch.positions);
+            m_p.drawGlyphRun(QPointF(0, 0), run);
+            batch.glyphs.clear();
+            batch.positions.clear();
+        }
     }
 
     void operator()(const BoxItem& b) {
@@ -71,11 +101,26 @@ public:
     }
 
     void operator()(const PictureItem& pic) {
+        flushText(); // texts placed before the picture go under it
         if (!pic.image.isNull())
             m_p.drawImage(QRectF(pic.rect), pic.image);
     }
 
 private:
+    struct GlyphBatch {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+
+    GlyphBatch& batchFor(const QRawFont& font) {
+        for (GlyphBatch& batch : m_batches)
+            if (batch.font == font)
+                return batch;
+        m_batches.push_back({.font = font, .glyphs = {}, .positions = {}});
+        return m_batches.back();
+    }
+
     void setPen(int width) {
         if (width == m_penWidth)
             return;
@@ -90,6 +135,7 @@ private:
     ReportFont m_font;
     QFont m_qfont;
     bool m_hasFont = false;
+    std::vector<GlyphBatch> m_batches;
     int m_penWidth = -1;
 };
 
@@ -105,6 +151,7 @@ void PagePainter::paint(QPainter& painter, const Page& page, double scale, TextS
     ItemDrawer draw(painter, dpi, shapes ? *shapes : pageShapes);
     for (const Item& item : page.items)
         std::visit(draw, item);
+    draw.flushText();
     painter.restore();
 }
 

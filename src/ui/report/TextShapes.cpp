@@ -1,5 +1,6 @@
 #include "ui/report/TextShapes.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QTextLayout>
 
@@ -31,7 +32,9 @@ TextShapes::Shape layOut(const QFont& font, const QString& text, const QPaintDev
     TextShapes::Shape shape;
     if (!line.isValid())
         return shape;
-    shape.runs = layout.glyphRuns();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        shape.runs.append(
+            {.font = run.rawFont(), .glyphs = run.glyphIndexes(), .positions = run.positions()});
     shape.advance = line.horizontalAdvance();
     shape.height = line.ascent() + line.descent();
     return shape;

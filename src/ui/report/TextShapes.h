@@ -6,9 +6,10 @@
 #include "ui/report/ReportFont.h"
 
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 #include <vector>
@@ -19,10 +20,16 @@ namespace kelvora::ui::report {
 
 class TextShapes final {
 public:
+    // Glyphs of one font, placed from the line's top left corner.
+    struct Run {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
     struct Shape {
-        QList<QGlyphRun> runs; // placed from the line's top left corner
-        double advance = 0;    // what right and centred alignment go by
-        double height = 0;     // ascent and descent, what vertical alignment goes by
+        QList<Run> runs;
+        double advance = 0; // what right and centred alignment go by
+        double height = 0;  // ascent and descent, what vertical alignment goes by
     };
 
     // The text shaped in `font` as drawn on `device` (fonts resolve against
