@@ -48,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -279,18 +280,32 @@ DisplayList glucoseLog(int readings) {
 
 DisplayList* g_log = nullptr;
 QTemporaryDir* g_pdfDir = nullptr;
+std::vector<double> g_pdfCpuSeconds; // the process's processor time of each write
+
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 void BM_GlucoseLogPdf(benchmark::State& state) {
     const QList<int> pages = allPages(*g_log);
     const QString file = g_pdfDir->filePath(QStringLiteral("log.pdf"));
     for (auto _ : state) {
+        const double cpu = processorSeconds();
         if (!writePdf(*g_log, pages, file)) {
             state.SkipWithError("the PDF was not written");
             return;
         }
+        g_pdfCpuSeconds.push_back(processorSeconds() - cpu);
     }
     state.counters["pages"] = g_log->pageCount();
     state.counters["bytes_per_page"] = double(QFileInfo(file).size()) / g_log->pageCount();
+    // KELVORA_BENCH_KEEP_PDF=folder keeps the file to look at.
+    if (const QString keep = qEnvironmentVariable("KELVORA_BENCH_KEEP_PDF"); !keep.isEmpty()) {
+        QFile::remove(keep + QStringLiteral("/glucose-log.pdf"));
+        QFile::copy(file, keep + QStringLiteral("/glucose-log.pdf"));
+    }
 }
 
 // ---- the rounds -------------------------------------------------------------
@@ -383,7 +398,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    DisplayList log = glucoseLog(LogReadings);
+    // KELVORA_BENCH_LOG_READINGS makes a shorter log for quick trials.
+    const int logReadings = qEnvironmentVariableIntValue("KELVORA_BENCH_LOG_READINGS") > 0
+                                ? qEnvironmentVariableIntValue("KELVORA_BENCH_LOG_READINGS")
+                                : LogReadings;
+    DisplayList log = glucoseLog(logReadings);
     QTemporaryDir pdfDir;
     g_log = &log;
     g_pdfDir = &pdfDir;
@@ -399,7 +418,7 @@ int main(int argc, char** argv) {
     bench::Alternated profiles;
     bench::registerAlternating(
         "BM_ProfileAll_Alternating", 5,
-        {{"profileALL", timedProfileAll}, {"read_and_draw", timedBareProfiles}}, &profiles);
+        {{"profileALL", timedProfileAll}, {"read_and_keep", timedBareProfiles}}, &profiles);
 
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -411,5 +430,9 @@ int main(int argc, char** argv) {
         bench::printFigure("profile_all_ratio", profiles.ratio(0, 1), 2);
     if (const double pdf = reporter.median("BM_GlucoseLogPdf"); pdf > 0)
         bench::printFigure("pdf_ms_per_page", pdf / log.pageCount(), 3);
+    // The processor's time is what a loaded machine does not stretch.
+    if (!g_pdfCpuSeconds.empty())
+        bench::printFigure("pdf_cpu_ms_per_page",
+                           bench::median(g_pdfCpuSeconds) * 1000.0 / log.pageCount(), 3);
     return 0;
 }

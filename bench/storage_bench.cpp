@@ -596,9 +596,9 @@ int main(int argc, char** argv) {
     if (coldReads.complete()) {
         bench::printFigure("keyorder_read_ratio_cold", coldReads.ratio(1, 0), 2);
         std::fprintf(stderr,
-                     "cold reads: ours %.2f s, the bare loop %.2f s; at most %.1f %% of the "
+                     "cold reads: ours %.1f ms, the bare loop %.1f ms; at most %.1f %% of the "
                      "file stayed in the cache after a drop\n",
-                     coldReads.medianSeconds(0), coldReads.medianSeconds(1),
+                     coldReads.medianSeconds(0) * 1000, coldReads.medianSeconds(1) * 1000,
                      g_cold->mostLeftCached * 100);
     }
     if (personReads.complete())
