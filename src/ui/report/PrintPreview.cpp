@@ -327,8 +327,9 @@ void PrintPreview::saveAs() {
                 return Written::Failed;
             const DisplayList pages = self->m_pages;
             const QList<int> chosen = self->m_chosen;
-            OutputProgress progress(self, QStringLiteral("Writing ") +
-                                              QDir::toNativeSeparators(fileName));
+            // The name alone: a folder's path would run off the small window.
+            OutputProgress progress(self,
+                                    QStringLiteral("Writing ") + QFileInfo(fileName).fileName());
             QString note;
             if (output == Output::Pdf) {
                 if (writePdf(pages, chosen, fileName, progress.callback()))

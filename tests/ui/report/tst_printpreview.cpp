@@ -485,6 +485,7 @@ private slots:
 
         // The user presses Cancel on the progress window once it shows.
         QString percentShown;
+        QString message;
         QTimer user;
         user.setInterval(0);
         connect(&user, &QTimer::timeout, preview, [&] {
@@ -493,6 +494,8 @@ private slots:
                 return;
             user.stop();
             QCOMPARE(progress->windowTitle(), QStringLiteral("Progress..."));
+            // What goes out, named short enough for the small window.
+            message = progress->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
             percentShown = progress->findChild<QLabel*>(QStringLiteral("percentLabel"))->text();
             if (const QByteArray grab = qgetenv("KELVORA_GRAB_DIR"); !grab.isEmpty())
                 progress->grab().save(QString::fromLocal8Bit(grab) +
@@ -521,6 +524,9 @@ private slots:
         QVERIFY(!user.isActive());
         // Cancelled after the first of 60 pages, well before the end.
         QCOMPARE(percentShown, QStringLiteral("1% Complete"));
+        QCOMPARE(message, output == QStringLiteral("print")
+                              ? QStringLiteral("Printing Test Report")
+                              : QStringLiteral("Writing out.") + output);
         QVERIFY(!preview->findChild<ProgressWindow*>());
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
         if (older) {
