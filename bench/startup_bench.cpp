@@ -116,9 +116,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         setenv("KELVORA_STARTUP_BENCH_XVFB", "1", 1);
-        std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                const_cast<char*>("-s"),
-                                const_cast<char*>("-screen 0 1280x1024x24")};
+        // A server number of its own: the busy :99 that others start first
+        // may come and go during the run.
+        std::string server = std::to_string(100 + getpid() % 800);
+        std::vector<char*> args{
+            const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+            const_cast<char*>("-n"),       server.data(),
+            const_cast<char*>("-s"),       const_cast<char*>("-screen 0 1280x1024x24")};
         for (int i = 0; i < argc; ++i)
             args.push_back(argv[i]);
         args.push_back(nullptr);
