@@ -40,15 +40,21 @@ bool InputGate::isUserInput(QEvent::Type type) {
 }
 
 bool InputGate::eventFilter(QObject* watched, QEvent* event) {
-    if (!isUserInput(event->type()))
+    // The window system's close box is the user's too: closing a window
+    // whose work waits would pull its state away from under that work.
+    const bool closing = event->type() == QEvent::Close && event->spontaneous();
+    if (!closing && !isUserInput(event->type()))
         return false;
+    bool held = true;
     if (!m_window)
-        return true;
-    if (auto* widget = qobject_cast<QWidget*>(watched))
-        return widget != m_window && !m_window->isAncestorOf(widget);
-    if (auto* window = qobject_cast<QWindow*>(watched))
-        return window != m_window->windowHandle();
-    return true;
+        held = true;
+    else if (auto* widget = qobject_cast<QWidget*>(watched))
+        held = widget != m_window && !m_window->isAncestorOf(widget);
+    else if (auto* window = qobject_cast<QWindow*>(watched))
+        held = window != m_window->windowHandle();
+    if (held && closing)
+        event->ignore();
+    return held;
 }
 
 } // namespace kelvora::ui

@@ -1,7 +1,8 @@
 #pragma once
 // While long work pumps every event, user input goes to one window only
 // (its Cancel): the windows whose work waits must not start more work
-// meanwhile. Installed on the application for as long as it lives.
+// meanwhile, nor be closed from the window system's close box. Installed
+// on the application for as long as it lives.
 
 #include <QEvent>
 #include <QObject>

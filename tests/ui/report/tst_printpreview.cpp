@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -40,6 +41,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QToolButton>
 
@@ -579,6 +581,40 @@ private slots:
         QCOMPARE(test::pdfPages(target).size(), 40);
         QVERIFY(!preview->findChild<ProgressWindow*>());
         preview->close();
+    }
+
+    // The window's close box does nothing while its pages go out: the
+    // preview, its dialog and the file stay whole.
+    void closingWaitsForTheWrite() {
+        Fixture f;
+        const QScopedValueRollback showAt(OutputProgress::showAfterMs, 0);
+        const QScopedValueRollback every(OutputProgress::eventsEveryMs, 0);
+        QPointer<PrintPreview> preview = f.open(30);
+        trigger(preview, "saveAsAction");
+        QPointer<SelectOutputDialog> dialog = openDialog<SelectOutputDialog>(preview);
+        const QString target = f.dir.filePath(QStringLiteral("kept.pdf"));
+        dialog->setFileName(target);
+        bool closedDuringTheWrite = true;
+        QTimer user;
+        user.setInterval(0);
+        connect(&user, &QTimer::timeout, preview, [&] {
+            if (!preview->findChild<ProgressWindow*>())
+                return;
+            user.stop();
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QApplication::sendEvent(preview->window()->windowHandle(), &close);
+            closedDuringTheWrite = !preview->isVisible();
+        });
+        user.start();
+        click(dialog, "okButton");
+        QVERIFY(!closedDuringTheWrite);
+        QVERIFY(preview && preview->isVisible());
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(test::pdfPages(target).size(), 30);
+        // Afterwards it closes as ever.
+        preview->window()->close();
+        QTRY_VERIFY(!preview);
     }
 
     // An existing file is replaced only after a second OK on the same name.
