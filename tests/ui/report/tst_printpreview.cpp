@@ -41,9 +41,9 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace kelvora;
 using namespace kelvora::ui::report;
