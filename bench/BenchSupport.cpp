@@ -5,6 +5,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +198,60 @@ void registerAlternating(const std::string& name, int rounds, std::vector<Work> 
         ->Iterations(rounds)
         ->UseManualTime()
         ->Unit(unit);
+}
+
+qint64 pragmaValue(sqlite3* db, const char* name) {
+    sqlite3_stmt* st = nullptr;
+    qint64 value = 0;
+    const QByteArray sql = QByteArray("PRAGMA ") + name;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+bool copyReadSettings(sqlite3* ours, sqlite3* bare) {
+    for (const char* name : {"mmap_size", "cache_size"}) {
+        const QByteArray sql =
+            QByteArray("PRAGMA ") + name + '=' + QByteArray::number(pragmaValue(ours, name));
+        if (sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            pragmaValue(bare, name) != pragmaValue(ours, name))
+            return false;
+    }
+    return true;
+}
+
+double dropFromPageCache(const QString& file) {
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    double cached = -1;
+    // Dirty pages are written first: only clean pages can be dropped.
+    if (::fstat(fd, &st) == 0 && ::fdatasync(fd) == 0 &&
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0) {
+        cached = 0;
+        // What stayed: mincore over a mapping of the file.
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (st.st_size > 0) {
+            void* map = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+            if (map != MAP_FAILED) {
+                const std::size_t pages = std::size_t((st.st_size + pageSize - 1) / pageSize);
+                std::vector<unsigned char> resident(pages);
+                if (::mincore(map, std::size_t(st.st_size), resident.data()) == 0) {
+                    std::size_t in = 0;
+                    for (unsigned char r : resident)
+                        in += r & 1;
+                    cached = double(in) / double(pages);
+                }
+                ::munmap(map, std::size_t(st.st_size));
+            }
+        }
+    }
+    ::close(fd);
+    return cached;
 }
 
 void printFigure(const char* name, double value, int decimals) {

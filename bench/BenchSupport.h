@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3;
+
 namespace kelvora::bench {
 
 // Rows per transaction while generating: keeps the write-ahead log small.
@@ -135,6 +137,19 @@ struct Alternated {
 // lines show the median of each piece. The times go to *out.
 void registerAlternating(const std::string& name, int rounds, std::vector<Work> work,
                          Alternated* out, benchmark::TimeUnit unit = benchmark::kMillisecond);
+
+// A PRAGMA's value on a connection (0 when it has none).
+qint64 pragmaValue(sqlite3* db, const char* name);
+// Gives a bare connection the read settings our connection has (memory
+// mapping, page cache); false when it would not take them.
+bool copyReadSettings(sqlite3* ours, sqlite3* bare);
+
+// Drops a file's pages from the system's page cache (posix_fadvise
+// DONTNEED), for a read that starts cold. Pages still mapped by a process
+// stay: close every connection on the file first. The share of the file
+// still cached afterwards, from 0 to 1, or -1 when the machine does not
+// allow it.
+double dropFromPageCache(const QString& file);
 
 // One figure line, name=value.
 void printFigure(const char* name, double value, int decimals);

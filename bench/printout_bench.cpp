@@ -4,28 +4,37 @@
 // glucreport_ratio: the glucose log over a million readings, a thousand of
 // them the person's, from the procedure's start to the preview opened,
 // against a bare sqlite3 loop that reads the same table in the same order
-// (date descending, time ascending) and picks the person's readings by name.
+// (date descending, time ascending) on a connection with our read settings,
+// opened before timing, and picks the person's readings by name.
 //
 // profile_all_ratio: the health profile of 1,000 people, from the
 // procedure's start to the preview opened, against reading the same records
-// with a bare sqlite3 loop and drawing the same pages (laid out beforehand)
-// straight onto a QPdfWriter with plain QPainter calls.
+// with a bare sqlite3 loop and keeping the same pages (laid out beforehand)
+// in a display list as the report keeps its own. Neither side writes a PDF.
+//
+// pdf_ms_per_page: Save As PDF of a 250,000-reading glucose log (8,334
+// pages) from its display list, milliseconds a page; median of three.
 
 #include "BenchSupport.h"
 
 #include "people/HealthProfile.h"
 #include "readings/ReadingsReports.h"
 #include "storage/Codec.h"
+#include "storage/DataFile.h"
 #include "storage/Fields.h"
+#include "storage/TableSet.h"
 #include "ui/AppState.h"
 #include "ui/WindowContext.h"
 #include "ui/report/PrintPreview.h"
 #include "ui/report/ProgressWindow.h"
+#include "ui/report/ReportOutput.h"
 #include "ui/report/ReportRun.h"
+#include "ui/report/ReportWriter.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
@@ -39,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -167,14 +177,27 @@ struct Bare {
     }
 };
 
+// The bare loops read on a connection opened before timing with the read
+// settings of ours (memory mapping, page cache), as a report's own
+// connection is set up when its table opens.
+bool openLikeOurs(Bare& bare, const QString& dir, storage::TableId table, const char* sql) {
+    if (!bare.open(dir, sql))
+        return false;
+    static bench::StderrReporter reporter;
+    storage::TableSet ours(reporter, storage::StorageConfig{dir});
+    return ours.table(table).open() &&
+           bench::copyReadSettings(ours.table(table).file()->db().handle(), bare.db);
+}
+
+Bare* g_bareGlucose = nullptr;
+Bare* g_bareProfiles = nullptr;
+
 // The glucose table in Glu:ByDate order, the person's readings picked by
 // their name link: returns how many, or -1.
-qint64 bareGlucoseScan(const QString& dir, double* seconds) {
+qint64 bareGlucoseScan(double* seconds) {
     const auto start = Clock::now();
-    Bare bare;
-    if (!bare.open(dir, "SELECT rec FROM Glucose WHERE (k1_0 <> 0 OR k1_1 <> 0) "
-                        "ORDER BY k1_0 DESC, k1_1, pos"))
-        return -1;
+    Bare& bare = *g_bareGlucose;
+    sqlite3_reset(bare.query);
     const int size = storage::table(TableId::Glucose).recordSize;
     const int nameAt = GLU::PERSONNAME.def().offset;
     const int nameWidth = GLU::PERSONNAME.def().width;
@@ -195,49 +218,12 @@ qint64 bareGlucoseScan(const QString& dir, double* seconds) {
     return found;
 }
 
-void drawPages(const DisplayList& pages, const QString& file) {
-    QPdfWriter writer(file);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    const double scale = writer.logicalDpiX() / 1000.0;
-    const double dpi = writer.logicalDpiY();
-    QHash<int, QFont> fonts;
-    p.setPen(QPen(Qt::black, 8));
-    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        p.save();
-        p.scale(scale, scale);
-        for (const Item& item : pages.pages[i].items) {
-            if (const auto* t = std::get_if<TextItem>(&item)) {
-                const int key = int(t->font.points * 10) * 2 + (t->font.bold ? 1 : 0);
-                auto font = fonts.find(key);
-                if (font == fonts.end())
-                    font = fonts.insert(key, t->font.toQFont(dpi));
-                p.setFont(*font);
-                p.drawText(QRectF(t->rect),
-                           int(t->alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                           t->text);
-            } else if (const auto* l = std::get_if<LineItem>(&item)) {
-                p.drawLine(l->from, l->to);
-            } else if (const auto* b = std::get_if<BoxItem>(&item)) {
-                p.drawRect(QRectF(b->rect));
-            } else if (const auto* c = std::get_if<CheckItem>(&item)) {
-                p.drawRect(QRectF(c->rect));
-            }
-        }
-        p.restore();
-    }
-}
-
-// Every person in name order with the memo, then the pages drawn.
-qint64 bareProfiles(const QString& dir, const DisplayList& pages, const QString& pdf,
-                    double* seconds) {
+// Every person in name order with the memo, then the pages kept as the
+// report keeps its pages (packed, a temporary file past a megabyte).
+qint64 bareProfiles(const DisplayList& pages, double* seconds) {
     const auto start = Clock::now();
-    Bare bare;
-    if (!bare.open(dir, "SELECT rec, memo FROM persons WHERE k0_0 <> '' ORDER BY k0_0, pos"))
-        return -1;
+    Bare& bare = *g_bareProfiles;
+    sqlite3_reset(bare.query);
     const int size = storage::table(TableId::PersonsName).recordSize;
     storage::Record record(TableId::PersonsName);
     qint64 read = 0;
@@ -251,16 +237,81 @@ qint64 bareProfiles(const QString& dir, const DisplayList& pages, const QString&
         benchmark::DoNotOptimize(record.text(PER::PERSONSNAME));
         ++read;
     }
-    drawPages(pages, pdf);
+    DisplayList kept;
+    kept.title = pages.title;
+    kept.pageSize = pages.pageSize;
+    for (const Page& page : pages.pages)
+        kept.pages.push_back(page);
+    benchmark::DoNotOptimize(kept.pageCount());
     *seconds = bench::secondsSince(start);
-    return read;
+    return read == People && kept.pageCount() == pages.pageCount() ? read : -1;
+}
+
+// ---- the PDF of a long log ------------------------------------------------
+
+constexpr int LogReadings = 250000;
+
+// The glucose log as its run lays it out, 30 readings a page.
+DisplayList glucoseLog(int readings) {
+    storage::Record rec(TableId::Glucose);
+    auto layout = readings::glucoseLayout(rec);
+    ReportWriter writer(*layout);
+    const ReportRunOptions options = readings::glucoseOptions();
+    if (options.onOpen)
+        options.onOpen(writer);
+    std::mt19937_64 rng(1804);
+    int date = storage::dateNumber(QDate(2024, 12, 31));
+    for (int i = 0; i < readings; ++i) {
+        if (i % 5 == 0)
+            --date;
+        rec.setDate(GLU::DATE, date);
+        rec.setTime(GLU::TIME, int(rng() % 1440) * 6000 + 1);
+        rec.setNumber(GLU::READING, 70 + double(rng() % 150));
+        rec.setText(GLU::COMMENT, i % 3 ? QStringLiteral("before breakfast")
+                                        : QStringLiteral("two hours after dinner"));
+        rec.setText(GLU::PERSONNAME, Person);
+        if (options.onRecord)
+            options.onRecord(writer);
+        else
+            writer.printDetail();
+    }
+    return writer.close();
+}
+
+DisplayList* g_log = nullptr;
+QTemporaryDir* g_pdfDir = nullptr;
+std::vector<double> g_pdfCpuSeconds; // the process's processor time of each write
+
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void BM_GlucoseLogPdf(benchmark::State& state) {
+    const QList<int> pages = allPages(*g_log);
+    const QString file = g_pdfDir->filePath(QStringLiteral("log.pdf"));
+    for (auto _ : state) {
+        const double cpu = processorSeconds();
+        if (!writePdf(*g_log, pages, file)) {
+            state.SkipWithError("the PDF was not written");
+            return;
+        }
+        g_pdfCpuSeconds.push_back(processorSeconds() - cpu);
+    }
+    state.counters["pages"] = g_log->pageCount();
+    state.counters["bytes_per_page"] = double(QFileInfo(file).size()) / g_log->pageCount();
+    // KELVORA_BENCH_KEEP_PDF=folder keeps the file to look at.
+    if (const QString keep = qEnvironmentVariable("KELVORA_BENCH_KEEP_PDF"); !keep.isEmpty()) {
+        QFile::remove(keep + QStringLiteral("/glucose-log.pdf"));
+        QFile::copy(file, keep + QStringLiteral("/glucose-log.pdf"));
+    }
 }
 
 // ---- the rounds -------------------------------------------------------------
 
 QString g_glucose;
 QString g_people;
-QTemporaryDir* g_scratch = nullptr;
 DisplayList g_profilePages;
 qint64 g_personReadings = 0;
 
@@ -277,7 +328,7 @@ double timedGlucreport() {
 
 double timedBareGlucose() {
     double seconds = 0;
-    return bareGlucoseScan(g_glucose, &seconds) == g_personReadings ? seconds : -1;
+    return bareGlucoseScan(&seconds) == g_personReadings ? seconds : -1;
 }
 
 double timedProfileAll() {
@@ -287,8 +338,7 @@ double timedProfileAll() {
 
 double timedBareProfiles() {
     double seconds = 0;
-    const QString pdf = g_scratch->filePath(QStringLiteral("direct.pdf"));
-    return bareProfiles(g_people, g_profilePages, pdf, &seconds) == People ? seconds : -1;
+    return bareProfiles(g_profilePages, &seconds) == People ? seconds : -1;
 }
 
 } // namespace
@@ -321,14 +371,24 @@ int main(int argc, char** argv) {
                                      .generate = generatePeople});
     if (g_glucose.isEmpty() || g_people.isEmpty())
         return 1;
-    QTemporaryDir scratch;
-    g_scratch = &scratch;
+    Bare bareGlucose;
+    Bare bareProfiles;
+    if (!openLikeOurs(bareGlucose, g_glucose, TableId::Glucose,
+                      "SELECT rec FROM Glucose WHERE (k1_0 <> 0 OR k1_1 <> 0) "
+                      "ORDER BY k1_0 DESC, k1_1, pos") ||
+        !openLikeOurs(bareProfiles, g_people, TableId::PersonsName,
+                      "SELECT rec, memo FROM persons WHERE k0_0 <> '' ORDER BY k0_0, pos")) {
+        std::fprintf(stderr, "the bare connections did not open\n");
+        return 1;
+    }
+    g_bareGlucose = &bareGlucose;
+    g_bareProfiles = &bareProfiles;
 
     // A file's first open in a process (checked whole after a crash), and the
-    // pages the baseline draws, come before any timing.
+    // pages the baseline keeps, come before any timing.
     double ignored = 0;
     g_personReadings = runReport(readings::glucreport, g_glucose, false).printed;
-    if (g_personReadings <= 0 || bareGlucoseScan(g_glucose, &ignored) != g_personReadings) {
+    if (g_personReadings <= 0 || bareGlucoseScan(&ignored) != g_personReadings) {
         std::fprintf(stderr, "the glucose log printed nothing\n");
         return 1;
     }
@@ -338,6 +398,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // KELVORA_BENCH_LOG_READINGS makes a shorter log for quick trials.
+    const int logReadings = qEnvironmentVariableIntValue("KELVORA_BENCH_LOG_READINGS") > 0
+                                ? qEnvironmentVariableIntValue("KELVORA_BENCH_LOG_READINGS")
+                                : LogReadings;
+    DisplayList log = glucoseLog(logReadings);
+    QTemporaryDir pdfDir;
+    g_log = &log;
+    g_pdfDir = &pdfDir;
+    benchmark::RegisterBenchmark("BM_GlucoseLogPdf", BM_GlucoseLogPdf)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3);
+
     bench::Alternated glucose;
     bench::registerAlternating("BM_Glucreport_Alternating", 5,
                                {{"glucreport", timedGlucreport}, {"bare_scan", timedBareGlucose}},
@@ -345,7 +418,7 @@ int main(int argc, char** argv) {
     bench::Alternated profiles;
     bench::registerAlternating(
         "BM_ProfileAll_Alternating", 5,
-        {{"profileALL", timedProfileAll}, {"read_and_draw", timedBareProfiles}}, &profiles);
+        {{"profileALL", timedProfileAll}, {"read_and_keep", timedBareProfiles}}, &profiles);
 
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -355,5 +428,11 @@ int main(int argc, char** argv) {
         bench::printFigure("glucreport_ratio", glucose.ratio(0, 1), 2);
     if (profiles.complete())
         bench::printFigure("profile_all_ratio", profiles.ratio(0, 1), 2);
+    if (const double pdf = reporter.median("BM_GlucoseLogPdf"); pdf > 0)
+        bench::printFigure("pdf_ms_per_page", pdf / log.pageCount(), 3);
+    // The processor's time is what a loaded machine does not stretch.
+    if (!g_pdfCpuSeconds.empty())
+        bench::printFigure("pdf_cpu_ms_per_page",
+                           bench::median(g_pdfCpuSeconds) * 1000.0 / log.pageCount(), 3);
     return 0;
 }

@@ -13,6 +13,9 @@
 // Both ratios are medians of ratios taken in the same round, the three reads
 // run in alternation.
 //
+// keyorder_read_ratio_cold: keyorder_read_ratio with the file dropped from
+// the system's page cache before each read (where the machine allows it).
+//
 // collated_read_ratio: the readings read in person order, the name keys
 // collated as the program keeps them, against the same rows in a copy whose
 // name keys are the upper-cased text that keys held before collation: the
@@ -36,12 +39,16 @@
 #include "storage/TableSet.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -200,29 +207,6 @@ struct BareReader {
     Seen read() { return decodeBloodpre(query); }
 };
 
-qint64 pragmaValue(sqlite3* db, const char* name) {
-    sqlite3_stmt* st = nullptr;
-    qint64 value = 0;
-    const QByteArray sql = QByteArray("PRAGMA ") + name;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        value = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return value;
-}
-
-// Gives the bare connection the read settings our connection has.
-bool copyReadSettings(sqlite3* ours, sqlite3* bare) {
-    for (const char* name : {"mmap_size", "cache_size"}) {
-        const QByteArray sql =
-            QByteArray("PRAGMA ") + name + '=' + QByteArray::number(pragmaValue(ours, name));
-        if (sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-            pragmaValue(bare, name) != pragmaValue(ours, name))
-            return false;
-    }
-    return true;
-}
-
 struct Readings {
     StderrReporter reporter;
     std::unique_ptr<TableSet> set;
@@ -235,7 +219,7 @@ struct Readings {
         if (!tm.open())
             return false;
         return sameSettings.open(dir) && defaults.open(dir) &&
-               copyReadSettings(tm.file()->db().handle(), sameSettings.db);
+               bench::copyReadSettings(tm.file()->db().handle(), sameSettings.db);
     }
 
     Seen readOurs() {
@@ -267,6 +251,45 @@ template <class Read> double timedRead(Read read, const char* who) {
     return t;
 }
 
+// ---- the same read from a cold page cache ---------------------------------
+
+// Reads that start with none of the file in the system's page cache, as
+// the first report after the computer started does. They read a byte copy
+// of the readings file that no other reader of this program has open
+// (a mapped page cannot be dropped); before each timed read every
+// connection on it is closed, its pages are dropped and the connections
+// are opened again, untimed.
+struct ColdReadings {
+    QString dir;
+    std::unique_ptr<Readings> readings;
+    double mostLeftCached = 0; // the largest share left in the cache after a drop
+
+    bool makeCopy(const QString& from) {
+        const QString source = from + QStringLiteral("/support.db");
+        const QString target = dir + QStringLiteral("/support.db");
+        return QDir().mkpath(dir) && (QFile::exists(target) || QFile::copy(source, target));
+    }
+
+    // -1 when the machine does not let the cache be dropped.
+    double timed(bool ours) {
+        readings.reset();
+        const double left = bench::dropFromPageCache(dir + QStringLiteral("/support.db"));
+        if (left < 0) {
+            std::fprintf(stderr, "the page cache cannot be dropped here\n");
+            return -1;
+        }
+        mostLeftCached = std::max(mostLeftCached, left);
+        readings = std::make_unique<Readings>();
+        if (!readings->open(dir))
+            return -1;
+        return ours ? timedRead([this] { return readings->readOurs(); }, "ours, cold")
+                    : timedRead([this] { return readings->sameSettings.read(); },
+                                "the bare loop with our settings, cold");
+    }
+};
+
+ColdReadings* g_cold = nullptr;
+
 // ---- reading in person order, collated or not -----------------------------
 
 // The readings' rows copied once into old-order.db beside the readings file,
@@ -279,7 +302,7 @@ QString oldOrderCopy(const QString& dir) {
         sqlite3_close(db);
         return {};
     }
-    const bool made = pragmaValue(db, "user_version") == 1;
+    const bool made = bench::pragmaValue(db, "user_version") == 1;
     bool ok = made;
     if (!made) {
         std::fprintf(stderr, "copying the readings with upper-cased person keys ...\n");
@@ -343,7 +366,7 @@ struct PersonOrderReader {
         const QByteArray sql =
             QByteArray("SELECT rec FROM Bloodpre WHERE k0_0 <> ") + present + " ORDER BY k0_0, pos";
         return sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK &&
-               copyReadSettings(settingsOf, db);
+               bench::copyReadSettings(settingsOf, db);
     }
 
     Seen read() {
@@ -508,6 +531,20 @@ int main(int argc, char** argv) {
     }
     g_people = &people;
 
+    // The cold copy sits beside the data (a temporary folder may be in
+    // memory, where nothing can be dropped).
+    QTemporaryDir coldDir(QFileInfo(readingsDir).absolutePath() + QStringLiteral("/cold-XXXXXX"));
+    ColdReadings cold{.dir = coldDir.path(), .readings = {}};
+    if (!coldDir.isValid() || !cold.makeCopy(readingsDir)) {
+        std::fprintf(stderr, "cannot copy %s for the cold reads\n", qPrintable(readingsDir));
+        return 1;
+    }
+    // The copy's first open in this process comes before any timing.
+    if (cold.timed(true) < 0)
+        std::fprintf(stderr, "no cold reads: the key-order read is measured warm only\n");
+    else
+        g_cold = &cold;
+
     // Pieces: 0 ours, 1 bare with our settings, 2 bare with SQLite's defaults.
     bench::Alternated reads;
     bench::registerAlternating(
@@ -524,6 +561,14 @@ int main(int argc, char** argv) {
                                "the bare loop with default settings");
           }}},
         &reads);
+    // Pieces: 0 ours, 1 bare with our settings, each from a cold cache.
+    bench::Alternated coldReads;
+    if (g_cold)
+        bench::registerAlternating(
+            "BM_KeyOrderReadCold_Alternating", 5,
+            {{"ours_cold", [] { return g_cold->timed(true); }},
+             {"bare_same_settings_cold", [] { return g_cold->timed(false); }}},
+            &coldReads);
     // Pieces: 0 the old order, 1 collated.
     bench::Alternated personReads;
     bench::registerAlternating(
@@ -547,6 +592,14 @@ int main(int argc, char** argv) {
         // Rates: ours over the bare loop's is the bare time over ours.
         bench::printFigure("keyorder_read_ratio", reads.ratio(1, 0), 2);
         bench::printFigure("keyorder_read_speedup", reads.ratio(2, 0), 2);
+    }
+    if (coldReads.complete()) {
+        bench::printFigure("keyorder_read_ratio_cold", coldReads.ratio(1, 0), 2);
+        std::fprintf(stderr,
+                     "cold reads: ours %.1f ms, the bare loop %.1f ms; at most %.1f %% of the "
+                     "file stayed in the cache after a drop\n",
+                     coldReads.medianSeconds(0) * 1000, coldReads.medianSeconds(1) * 1000,
+                     g_cold->mostLeftCached * 100);
     }
     if (personReads.complete())
         bench::printFigure("collated_read_ratio", personReads.ratio(1, 0), 2);

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace kelvora::app {
 namespace {
@@ -48,8 +49,6 @@ MainFrame::MainFrame(ui::WindowContext& context, QWidget* parent)
     , m_procedure(context.errorStatus(), QStringLiteral("Main"))
     , m_mdi(new FrameBackground(this)) {
     m_context.takeRequest();
-    // Held open while the frame runs; created at the first start.
-    m_prescriptsOpen = m_context.relation(storage::TableId::Prescripts).open();
 
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(Caption);
@@ -77,6 +76,22 @@ MainFrame::~MainFrame() {
 void MainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     ui::AppState::instance()->setDisclaimer(Disclaimer);
+}
+
+void MainFrame::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    // The prescriptions file is held open while the frame runs (and made at
+    // the first start), but no window reads it: it opens once the frame is
+    // on the screen rather than keeping the screen waiting.
+    if (!m_prescriptsTried) {
+        m_prescriptsTried = true;
+        QTimer::singleShot(0, this, &MainFrame::openPrescripts);
+    }
+}
+
+void MainFrame::openPrescripts() {
+    if (!m_prescriptsOpen)
+        m_prescriptsOpen = m_context.relation(storage::TableId::Prescripts).open();
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

@@ -31,8 +31,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void openPrescripts();
     void buildMenus();
     void checkAndRepair();
     void standardEdit(const char* slot);
@@ -43,6 +45,7 @@ private:
     ui::ProcedureName m_procedure;
     QMdiArea* m_mdi;
     bool m_prescriptsOpen = false;
+    bool m_prescriptsTried = false;
 };
 
 } // namespace kelvora::app

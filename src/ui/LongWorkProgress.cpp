@@ -1,6 +1,7 @@
 #include "ui/LongWorkProgress.h"
 
 #include "ui/DialogUnits.h"
+#include "ui/InputGate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,50 +38,6 @@ private:
     bool m_cancellable;
 };
 
-bool isUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// While a wait pumps every event, user input goes to the waiting window
-// only: the windows whose work waits must not start more work meanwhile.
-class InputToOneWindow final : public QObject {
-public:
-    explicit InputToOneWindow(QWidget* window)
-        : m_window(window) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!isUserInput(event->type()))
-            return false;
-        if (!m_window)
-            return true;
-        if (auto* widget = qobject_cast<QWidget*>(watched))
-            return widget != m_window && !m_window->isAncestorOf(widget);
-        if (auto* window = qobject_cast<QWindow*>(watched))
-            return window != m_window->windowHandle();
-        return true;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
 } // namespace
 
 int LongWorkProgress::showAfterMs = 500;
@@ -93,8 +50,7 @@ LongWorkProgress::LongWorkProgress(storage::LongWork work, const QString& fileNa
 }
 
 LongWorkProgress::~LongWorkProgress() {
-    if (m_inputGate)
-        QCoreApplication::instance()->removeEventFilter(m_inputGate.get());
+    m_inputGate.reset();
     delete m_window.data();
 }
 
@@ -164,8 +120,7 @@ void LongWorkProgress::show() {
         cancel->setAccessibleName(QStringLiteral("Cancel"));
         w->setCancelButton(cancel);
         QObject::connect(w, &QProgressDialog::canceled, w, [this] { m_cancelled = true; });
-        m_inputGate = std::make_unique<InputToOneWindow>(w);
-        QCoreApplication::instance()->installEventFilter(m_inputGate.get());
+        m_inputGate = std::make_unique<InputGate>(w);
     } else {
         w->setCancelButton(nullptr);
     }

@@ -24,6 +24,8 @@ class QProgressDialog;
 
 namespace kelvora::ui {
 
+class InputGate;
+
 class LongWorkProgress final {
 public:
     LongWorkProgress(storage::LongWork work, const QString& fileName);
@@ -49,7 +51,7 @@ private:
     QString m_message;
     bool m_cancellable = false;
     bool m_cancelled = false;
-    std::unique_ptr<QObject> m_inputGate;
+    std::unique_ptr<InputGate> m_inputGate;
     QElapsedTimer m_started;
     QElapsedTimer m_sincePaint;
     // Owned by the window it stands over, which could close meanwhile.

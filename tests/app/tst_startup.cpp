@@ -1,7 +1,7 @@
 // Start-up and shut-down as a user meets them: the frame opens with its
 // caption, icon and whole menu, the drag-full-windows setting is off while
 // the program runs and back as it was after a normal exit, PRESCRIP is
-// created, the menu starts its windows side by side without waiting, and
+// created once the frame shows, the menu starts its windows side by side without waiting, and
 // the settings store is shut down.
 #include "MemorySettingsStore.h"
 #include "RecordingHelp.h"
@@ -212,7 +212,8 @@ private slots:
             QCOMPARE(entries(frame, QStringLiteral("&People")), QStringList{QStringLiteral("Add Update or Change People|")});
             QCOMPARE(entries(frame, QStringLiteral("&Reports")), QStringList{QStringLiteral("Kelvora (All)|")});
             QCOMPARE(entries(frame, QStringLiteral("&Useful Links")), QStringList{QStringLiteral("Links|")});
-            QVERIFY(QFile::exists(QStringLiteral("PRESCRIP.db")));
+            // Made once the frame is on the screen, which does not wait for it.
+            QTRY_VERIFY(QFile::exists(QStringLiteral("PRESCRIP.db")));
         });
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("PRESCRIP.db"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("support.db"))));

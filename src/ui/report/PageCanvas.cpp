@@ -57,7 +57,7 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
         p.save();
         p.setClipRect(r);
         p.translate(r.topLeft());
-        PagePainter::paint(p, m_pages.pages[std::size_t(page - 1)], m_scale);
+        PagePainter::paint(p, m_pages.pages[std::size_t(page - 1)], m_scale, &m_shapes);
         p.restore();
     }
 }

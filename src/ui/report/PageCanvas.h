@@ -3,6 +3,7 @@
 // as white paper on a grey ground, in a grid of pages across and down.
 
 #include "ui/report/DisplayList.h"
+#include "ui/report/TextShapes.h"
 
 #include <QWidget>
 
@@ -31,6 +32,9 @@ private:
     int m_across = 1;
     int m_down = 1;
     double m_scale = 0.1;
+    // Kept while the preview lives: paging through a log shows the same
+    // dates, times and headings again and again.
+    TextShapes m_shapes;
 };
 
 } // namespace kelvora::ui::report

@@ -1,17 +1,25 @@
 #include "ui/report/PagePainter.h"
 
+#include "ui/report/TextShapes.h"
+
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+
+#include <cmath>
+#include <vector>
 
 namespace kelvora::ui::report {
 namespace {
 
 class ItemDrawer final {
 public:
-    ItemDrawer(QPainter& painter, double dpi)
+    ItemDrawer(QPainter& painter, double dpi, TextShapes& shapes)
         : m_p(painter)
-        , m_dpi(dpi) {
+        , m_dpi(dpi)
+        , m_shapes(shapes) {
         // Paper is white whatever the widget's colours: text is black too.
         setPen(BoxItem().penWidth);
     }
@@ -22,12 +30,37 @@ public:
         if (!m_hasFont || !(t.font == m_font)) {
             m_font = t.font;
             m_hasFont = true;
-            m_p.setFont(t.font.toQFont(m_dpi));
+            m_qfont = t.font.toQFont(m_dpi);
         }
-        Qt::Alignment align = t.alignment;
-        if (!(align & Qt::AlignVertical_Mask))
-            align |= Qt::AlignTop;
-        m_p.drawText(QRectF(t.rect), int(align) | Qt::TextSingleLine | Qt::TextDontClip, t.text);
+        const TextShapes::Shape& shape = m_shapes.shape(t.font, m_qfont, t.text, m_p.device());
+        const QPointF at = TextShapes::origin(shape, QRectF(t.rect), t.alignment);
+        for (const TextShapes::Run& run : shape.runs) {
+            GlyphBatch& batch = batchFor(run.font);
+            batch.glyphs.append(run.glyphs);
+            // Whole thousandths of an inch: far below what paper or screen
+            // shows, and a PDF writes each position in half the bytes.
+            for (const QPointF& p : run.positions)
+                batch.positions.append(
+                    QPointF(std::round(at.x() + p.x()), std::round(at.y() + p.y())));
+        }
+    }
+
+    // Texts go out together, one run of glyphs for each font: a page of a
+    // log holds a hundred and more short texts, and each drawn on its own
+    // costs the PDF a setting of font, colour and state around it. Nothing
+    // else on a page is filled, so only a picture can cover a text.
+    void flushText() {
+        for (GlyphBatch& batch : m_batches) {
+            if (batch.glyphs.isEmpty())
+                continue;
+            QGlyphRun run;
+            run.setRawFont(batch.font);
+            run.setGlyphIndexes(batch.glyphs);
+            run.setPositions(batch.positions);
+            m_p.drawGlyphRun(QPointF(0, 0), run);
+            batch.glyphs.clear();
+            batch.positions.clear();
+        }
     }
 
     void operator()(const BoxItem& b) {
@@ -68,11 +101,26 @@ public:
     }
 
     void operator()(const PictureItem& pic) {
+        flushText(); // texts placed before the picture go under it
         if (!pic.image.isNull())
             m_p.drawImage(QRectF(pic.rect), pic.image);
     }
 
 private:
+    struct GlyphBatch {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+
+    GlyphBatch& batchFor(const QRawFont& font) {
+        for (GlyphBatch& batch : m_batches)
+            if (batch.font == font)
+                return batch;
+        m_batches.push_back({.font = font, .glyphs = {}, .positions = {}});
+        return m_batches.back();
+    }
+
     void setPen(int width) {
         if (width == m_penWidth)
             return;
@@ -83,22 +131,27 @@ private:
 
     QPainter& m_p;
     double m_dpi;
+    TextShapes& m_shapes;
     ReportFont m_font;
+    QFont m_qfont;
     bool m_hasFont = false;
+    std::vector<GlyphBatch> m_batches;
     int m_penWidth = -1;
 };
 
 } // namespace
 
-void PagePainter::paint(QPainter& painter, const Page& page, double scale) {
+void PagePainter::paint(QPainter& painter, const Page& page, double scale, TextShapes* shapes) {
     painter.save();
     painter.scale(scale, scale);
     painter.setBrush(Qt::NoBrush);
     // Fonts are sized for the device before the painter's scale applies.
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    ItemDrawer draw(painter, dpi);
+    TextShapes pageShapes;
+    ItemDrawer draw(painter, dpi, shapes ? *shapes : pageShapes);
     for (const Item& item : page.items)
         std::visit(draw, item);
+    draw.flushText();
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/report/ChangeDisplayDialog.h"
 #include "ui/report/JumpToPageDialog.h"
+#include "ui/report/OutputProgress.h"
 #include "ui/report/PageView.h"
 #include "ui/report/PagesToPrintDialog.h"
 #include "ui/report/ReportOutput.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -293,7 +295,20 @@ void PrintPreview::print() {
         [self](QPagedPaintDevice* device, const QString& file) {
             if (!self || !device)
                 return;
-            self->m_printed = paintPages(self->m_pages, self->m_chosen, *device);
+            // A copy: the pages stay readable should the preview go while
+            // they are printed.
+            const DisplayList pages = self->m_pages;
+            const QList<int> chosen = self->m_chosen;
+            bool printed = false;
+            {
+                OutputProgress progress(self, QStringLiteral("Printing ") + pages.title);
+                printed = paintPages(pages, chosen, *device, progress.callback());
+                if (progress.cancelled() && !file.isEmpty())
+                    QFile::remove(file);
+            }
+            if (!self)
+                return;
+            self->m_printed = printed;
             // A printout that failed must not look like one that went out:
             // the preview stays, so the pages can be printed again or saved.
             if (self->m_printed) {
@@ -305,22 +320,38 @@ void PrintPreview::print() {
 }
 
 void PrintPreview::saveAs() {
+    using Output = SelectOutputDialog::Output;
+    using Written = SelectOutputDialog::Written;
+    QPointer<PrintPreview> self(this);
     auto* dialog = new SelectOutputDialog(
         suggestedOutputFile(m_pages.title, QStringLiteral("pdf")),
-        [this](SelectOutputDialog::Output output, const QString& fileName) {
-            if (output == SelectOutputDialog::Output::Pdf) {
-                if (!writePdf(m_pages, m_chosen, fileName))
-                    return false;
-                noteFileWritten(this, fileName);
-                return true;
+        [self](Output output, const QString& fileName) {
+            if (!self)
+                return Written::Failed;
+            const DisplayList pages = self->m_pages;
+            const QList<int> chosen = self->m_chosen;
+            // The name alone: a folder's path would run off the small window.
+            OutputProgress progress(self,
+                                    QStringLiteral("Writing ") + QFileInfo(fileName).fileName());
+            QString note;
+            if (output == Output::Pdf) {
+                if (writePdf(pages, chosen, fileName, progress.callback()))
+                    note = fileName;
+            } else {
+                const QStringList written =
+                    writePngs(pages, chosen, fileName, DefaultPngDpi, progress.callback());
+                if (!written.isEmpty())
+                    note = written.size() == 1 ? written.first()
+                                               : written.first() + QStringLiteral(" ... ") +
+                                                     QFileInfo(written.last()).fileName();
             }
-            const QStringList written = writePngs(m_pages, m_chosen, fileName);
-            if (written.isEmpty())
-                return false;
-            noteFileWritten(this, written.size() == 1 ? written.first()
-                                                      : written.first() + QStringLiteral(" ... ") +
-                                                            QFileInfo(written.last()).fileName());
-            return true;
+            if (progress.cancelled())
+                return Written::Cancelled;
+            if (note.isEmpty())
+                return Written::Failed;
+            if (self)
+                noteFileWritten(self, note);
+            return Written::Done;
         },
         this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

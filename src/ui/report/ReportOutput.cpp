@@ -1,11 +1,13 @@
 #include "ui/report/ReportOutput.h"
 
 #include "ui/report/PagePainter.h"
+#include "ui/report/TextShapes.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -33,7 +35,8 @@ QPageSize paperOf(const DisplayList& list) {
                      QString(), QPageSize::FuzzyMatch);
 }
 
-bool paintPages(const DisplayList& list, const QList<int>& pages, QPagedPaintDevice& device) {
+bool paintPages(const DisplayList& list, const QList<int>& pages, QPagedPaintDevice& device,
+                const PageProgress& progress) {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -48,21 +51,33 @@ bool paintPages(const DisplayList& list, const QList<int>& pages, QPagedPaintDev
         scale = std::min({scale, paper.width() / double(list.pageSize.width()),
                           paper.height() / double(list.pageSize.height())});
     }
+    TextShapes shapes;
     bool first = true;
+    int done = 0;
     for (int page : pages) {
+        ++done;
         if (!validPage(list, page))
             continue;
         if (!first && !device.newPage())
             return false;
         first = false;
-        PagePainter::paint(painter, list.pages[std::size_t(page - 1)], scale);
+        PagePainter::paint(painter, list.pages[std::size_t(page - 1)], scale, &shapes);
+        if (progress && !progress(done, int(pages.size()))) {
+            // A printer drops the job rather than printing half of it, where
+            // its driver can.
+            if (auto* printer = dynamic_cast<QPrinter*>(&device))
+                printer->abort();
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
 // Written beside the target and put in its place only when complete, so a
 // failure never leaves a cut-off file where a good one was.
-bool writePdf(const DisplayList& list, const QList<int>& pages, const QString& fileName) {
+bool writePdf(const DisplayList& list, const QList<int>& pages, const QString& fileName,
+              const PageProgress& progress) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -72,7 +87,7 @@ bool writePdf(const DisplayList& list, const QList<int>& pages, const QString& f
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(list.title);
         writer.setCreator(QStringLiteral("Kelvora"));
-        if (!paintPages(list, pages, writer)) {
+        if (!paintPages(list, pages, writer, progress)) {
             file.cancelWriting();
             return false;
         }
@@ -99,21 +114,27 @@ QImage renderPage(const DisplayList& list, int page, int dpi) {
 }
 
 QStringList writePngs(const DisplayList& list, const QList<int>& pages, const QString& fileName,
-                      int dpi) {
+                      int dpi, const PageProgress& progress) {
     const QFileInfo info(fileName);
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     QStringList written;
+    const auto removeWritten = [&written] {
+        for (const QString& file : written)
+            QFile::remove(file);
+        return QStringList();
+    };
+    int done = 0;
     for (int page : pages) {
+        ++done;
         if (!validPage(list, page))
             continue;
         const QString name =
             base + QLatin1Char('-') + QString::number(page) + QStringLiteral(".png");
-        if (!renderPage(list, page, dpi).save(name, "PNG")) {
-            for (const QString& done : written)
-                QFile::remove(done);
-            return {};
-        }
+        if (!renderPage(list, page, dpi).save(name, "PNG"))
+            return removeWritten();
         written.append(name);
+        if (progress && !progress(done, int(pages.size())))
+            return removeWritten();
     }
     return written;
 }

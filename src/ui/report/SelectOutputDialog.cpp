@@ -125,7 +125,15 @@ void SelectOutputDialog::accept() {
         m_file->setFocus();
         return;
     }
-    if (!m_writer || !m_writer(output(), name)) {
+    m_refusal->clear();
+    const Written written = m_writer ? m_writer(output(), name) : Written::Failed;
+    if (written == Written::Cancelled) {
+        // Back to the choice, which the user may change or leave.
+        m_refusal->setText(QStringLiteral("Cancelled: nothing was written."));
+        m_file->setFocus();
+        return;
+    }
+    if (written == Written::Failed) {
         m_refusal->setText(QStringLiteral("Could not write ") + QDir::toNativeSeparators(name) +
                            QLatin1Char('.'));
         m_file->setFocus();

@@ -16,8 +16,9 @@ class SelectOutputDialog final : public QDialog {
     Q_OBJECT
 public:
     enum class Output { Pdf, Png };
-    // Writes the pages; false when the file could not be written.
-    using Writer = std::function<bool(Output output, const QString& fileName)>;
+    enum class Written { Done, Failed, Cancelled };
+    // Writes the pages.
+    using Writer = std::function<Written(Output output, const QString& fileName)>;
 
     SelectOutputDialog(const QString& suggestedFile, Writer writer, QWidget* parent);
 

@@ -11,34 +11,39 @@
 #include "ui/Procedure.h"
 #include "ui/report/ChangeDisplayDialog.h"
 #include "ui/report/JumpToPageDialog.h"
+#include "ui/report/OutputProgress.h"
 #include "ui/report/PageCanvas.h"
 #include "ui/report/PageView.h"
 #include "ui/report/PagesToPrintDialog.h"
 #include "ui/report/PrintPreview.h"
+#include "ui/report/ProgressWindow.h"
 #include "ui/report/SelectOutputDialog.h"
 #include "ui/report/ZoomTable.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QPrintDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace kelvora;
 using namespace kelvora::ui::report;
@@ -449,6 +454,167 @@ private slots:
                     .startsWith(QStringLiteral("Could not write")));
         click(dialog, "cancelButton");
         preview->close();
+    }
+
+    // Every output goes out page by page behind a progress window whose
+    // Cancel stops it: the file is not left behind (nor an older one of the
+    // same name harmed), the preview stays and can try again.
+    void cancelledOutputLeavesNoFile_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("PDF") << "pdf" << false;
+        QTest::newRow("PDF over an older file") << "pdf" << true;
+        QTest::newRow("PNG images") << "png" << false;
+        QTest::newRow("printed to a file") << "print" << false;
+    }
+    void cancelledOutputLeavesNoFile() {
+        QFETCH(QString, output);
+        QFETCH(bool, older);
+        Fixture f;
+        const QScopedValueRollback showAt(OutputProgress::showAfterMs, 0);
+        const QScopedValueRollback every(OutputProgress::eventsEveryMs, 0);
+        f.printer->printToFile = true;
+        const QString target = output == QStringLiteral("print")
+                                   ? f.printer->fileName()
+                                   : f.dir.filePath(QStringLiteral("out.") + output);
+        if (older) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older report");
+        }
+        const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
+        QPointer<PrintPreview> preview = f.open(60);
+
+        // The user presses Cancel on the progress window once it shows.
+        QString percentShown;
+        QString message;
+        QTimer user;
+        user.setInterval(0);
+        connect(&user, &QTimer::timeout, preview, [&] {
+            auto* progress = preview->findChild<ProgressWindow*>();
+            if (!progress || !progress->isVisible())
+                return;
+            user.stop();
+            QCOMPARE(progress->windowTitle(), QStringLiteral("Progress..."));
+            // What goes out, named short enough for the small window.
+            message = progress->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
+            percentShown = progress->findChild<QLabel*>(QStringLiteral("percentLabel"))->text();
+            if (const QByteArray grab = qgetenv("KELVORA_GRAB_DIR"); !grab.isEmpty())
+                progress->grab().save(QString::fromLocal8Bit(grab) +
+                                      QStringLiteral("/output-progress.png"));
+            click(progress, "cancelButton");
+        });
+        if (output == QStringLiteral("print")) {
+            user.start();
+            trigger(preview, "printAction");
+        } else {
+            trigger(preview, "saveAsAction");
+            auto* dialog = openDialog<SelectOutputDialog>(preview);
+            dialog->setOutput(output == QStringLiteral("png") ? SelectOutputDialog::Output::Png
+                                                              : SelectOutputDialog::Output::Pdf);
+            dialog->setFileName(target);
+            if (older)
+                click(dialog, "okButton"); // asks first
+            user.start();
+            click(dialog, "okButton");
+            // Back to the choice, saying so.
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("refusalLabel"))->text(),
+                     QStringLiteral("Cancelled: nothing was written."));
+            click(dialog, "cancelButton");
+        }
+        QVERIFY(!user.isActive());
+        // Cancelled after the first of 60 pages, well before the end.
+        QCOMPARE(percentShown, QStringLiteral("1% Complete"));
+        QCOMPARE(message, output == QStringLiteral("print")
+                              ? QStringLiteral("Printing Test Report")
+                              : QStringLiteral("Writing out.") + output);
+        QVERIFY(!preview->findChild<ProgressWindow*>());
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
+        if (older) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("an older report"));
+        }
+        QVERIFY(preview);
+        QVERIFY(!preview->printed());
+        preview->close();
+    }
+
+    // While pages go out, the program goes on: a timer started before the
+    // write runs between its pages, and the progress window follows them.
+    void theWindowAnswersDuringTheWrite() {
+        Fixture f;
+        const QScopedValueRollback showAt(OutputProgress::showAfterMs, 0);
+        const QScopedValueRollback every(OutputProgress::eventsEveryMs, 0);
+        QPointer<PrintPreview> preview = f.open(40);
+        trigger(preview, "saveAsAction");
+        auto* dialog = openDialog<SelectOutputDialog>(preview);
+        const QString target = f.dir.filePath(QStringLiteral("answers.pdf"));
+        dialog->setFileName(target);
+
+        QStringList percents;
+        int ticksWhileWriting = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, preview, [&] {
+            auto* progress = preview->findChild<ProgressWindow*>();
+            if (!progress || QFileInfo::exists(target))
+                return;
+            ++ticksWhileWriting;
+            const QString percent =
+                progress->findChild<QLabel*>(QStringLiteral("percentLabel"))->text();
+            if (percents.isEmpty() || percents.last() != percent)
+                percents.append(percent);
+        });
+        timer.start();
+        bool posted = false;
+        QMetaObject::invokeMethod(
+            preview, [&] { posted = !QFileInfo::exists(target); }, Qt::QueuedConnection);
+        click(dialog, "okButton");
+        timer.stop();
+        QVERIFY(posted);
+        QVERIFY(ticksWhileWriting >= 10);
+        QVERIFY2(percents.size() >= 10, qPrintable(percents.join(u',')));
+        QVERIFY(percents.first().endsWith(QStringLiteral("% Complete")));
+        QTRY_VERIFY(!preview->findChild<SelectOutputDialog*>());
+        QCOMPARE(test::pdfPages(target).size(), 40);
+        QVERIFY(!preview->findChild<ProgressWindow*>());
+        preview->close();
+    }
+
+    // The window's close box does nothing while its pages go out: the
+    // preview, its dialog and the file stay whole.
+    void closingWaitsForTheWrite() {
+        Fixture f;
+        const QScopedValueRollback showAt(OutputProgress::showAfterMs, 0);
+        const QScopedValueRollback every(OutputProgress::eventsEveryMs, 0);
+        QPointer<PrintPreview> preview = f.open(30);
+        trigger(preview, "saveAsAction");
+        QPointer<SelectOutputDialog> dialog = openDialog<SelectOutputDialog>(preview);
+        const QString target = f.dir.filePath(QStringLiteral("kept.pdf"));
+        dialog->setFileName(target);
+        bool closedDuringTheWrite = true;
+        QTimer user;
+        user.setInterval(0);
+        connect(&user, &QTimer::timeout, preview, [&] {
+            if (!preview->findChild<ProgressWindow*>())
+                return;
+            user.stop();
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QApplication::sendEvent(preview->window()->windowHandle(), &close);
+            closedDuringTheWrite = !preview->isVisible();
+        });
+        user.start();
+        click(dialog, "okButton");
+        QVERIFY(!closedDuringTheWrite);
+        QVERIFY(preview && preview->isVisible());
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(test::pdfPages(target).size(), 30);
+        // Afterwards it closes as ever.
+        preview->window()->close();
+        QTRY_VERIFY(!preview);
     }
 
     // An existing file is replaced only after a second OK on the same name.
