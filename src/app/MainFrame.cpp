@@ -1,6 +1,8 @@
 #include "MainFrame.h"
 
 #include "FrameBackground.h"
+#include "exchange/ExportWindow.h"
+#include "exchange/ImportWindow.h"
 #include "info/InfoWindows.h"
 #include "people/HealthProfile.h"
 #include "people/People.h"
@@ -137,6 +139,12 @@ void MainFrame::buildMenus() {
         [this] { ui::AppState::instance()->printer()->setup(this); });
     add(file, QStringLiteral("&Check and Repair Data Files..."),
         QStringLiteral("Check every data file and repair what is damaged"), [this] { checkAndRepair(); });
+    file->addSeparator();
+    add(file, QStringLiteral("&Import Readings..."),
+        QStringLiteral("Import blood-pressure and glucose readings from a CSV file"),
+        [] { exchange::startImportReadings(); });
+    add(file, QStringLiteral("&Export Readings..."), QStringLiteral("Write readings to a CSV file"),
+        [] { exchange::startExportReadings(); });
     file->addSeparator();
     add(file, QStringLiteral("E&xit"), QStringLiteral("Exit this application"), [this] { close(); });
 

@@ -301,7 +301,8 @@ QString readRow(const CsvRow& row, const Mapping& m, const QString& person,
         base.person = cellAt(row, m.column(Role::Person)).trimmed();
     base.date = when->date;
     base.time = time;
-    base.comment = cellAt(row, m.column(Role::Comment)).simplified();
+    // A comment is one line in the reading; its other blanks are the writer's.
+    base.comment = cellAt(row, m.column(Role::Comment)).replace(u'\n', u' ').trimmed();
 
     std::vector<ImportedReading> taken;
     if (pressure) {

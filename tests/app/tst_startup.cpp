@@ -194,6 +194,9 @@ private slots:
             QCOMPARE(entries(frame, QStringLiteral("&File")),
                      (QStringList{QStringLiteral("&Print Setup ...|Setup printer"),
                                   QStringLiteral("&Check and Repair Data Files...|Check every data file and repair what is damaged"),
+                                  QStringLiteral("-"),
+                                  QStringLiteral("&Import Readings...|Import blood-pressure and glucose readings from a CSV file"),
+                                  QStringLiteral("&Export Readings...|Write readings to a CSV file"),
                                   QStringLiteral("-"), QStringLiteral("E&xit|Exit this application")}));
             QCOMPARE(entries(frame, QStringLiteral("&Edit")),
                      (QStringList{QStringLiteral("Cu&t|Cut Selection To Clipboard"),
