@@ -24,6 +24,8 @@
 
 namespace kelvora::exchange {
 
+std::function<void()> betweenRestoreMoves;
+
 namespace {
 
 constexpr qint64 Chunk = 1 << 20;
@@ -62,6 +64,8 @@ void syncFile(const QString& path) {
 }
 
 bool renameFile(const QString& from, const QString& to) {
+    if (betweenRestoreMoves)
+        betweenRestoreMoves();
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 

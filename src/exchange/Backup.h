@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kelvora::exchange {
@@ -80,6 +81,10 @@ bool replaceData(const RestoreCheck& check, const QString& dataFolder, const QDa
 // after its journal was written is finished; staging left by one cut short
 // before is removed. True when there was nothing to do or it was done.
 bool finishRestore(const QString& dataFolder);
+
+// Called between two renames of a restore; the fault trials stretch the
+// moves with it so that a kill can land between any two of them.
+extern std::function<void()> betweenRestoreMoves;
 
 // The name a replaced file keeps beside the new one.
 QString keptName(const QString& fileName, const QDateTime& when);

@@ -34,6 +34,7 @@ constexpr SettingKey Table[] = {
     ColumnLayout,
     BackupOffer,
     LastBackup,
+    BackupCountFrom,
     ImportMapping,
 };
 

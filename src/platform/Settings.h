@@ -104,6 +104,10 @@ inline constexpr SettingKey BackupOffer{.section = u"Backup", .name = u"Offer", 
                                         .type = SettingType::YesNo};
 inline constexpr SettingKey LastBackup{.section = u"Backup", .name = u"LastDate", .defaultValue = u"",
                                        .type = SettingType::Text};
+// The day the 30 days count from while no backup was made yet: the first
+// start that looked (so a new household is not asked on its first day).
+inline constexpr SettingKey BackupCountFrom{.section = u"Backup", .name = u"CountFrom", .defaultValue = u"",
+                                            .type = SettingType::Text};
 // A mapping of a readings file's columns the user confirmed, under a hash of
 // the file's header (a pattern of keys, as ColumnLayout).
 inline constexpr SettingKey ImportMapping{.section = u"ImportMappings", .name = u"<header hash>",

@@ -197,6 +197,8 @@ private slots:
                                   QStringLiteral("-"),
                                   QStringLiteral("&Import Readings...|Import blood-pressure and glucose readings from a CSV file"),
                                   QStringLiteral("&Export Readings...|Write readings to a CSV file"),
+                                  QStringLiteral("&Back Up...|Write the household's data to one backup file"),
+                                  QStringLiteral("&Restore...|Replace the household's data by a backup's"),
                                   QStringLiteral("-"), QStringLiteral("E&xit|Exit this application")}));
             QCOMPARE(entries(frame, QStringLiteral("&Edit")),
                      (QStringList{QStringLiteral("Cu&t|Cut Selection To Clipboard"),
