@@ -195,6 +195,7 @@ RestoreWindow::RestoreWindow(ui::WindowContext& context, ReplaceData replace, QW
     layout->addLayout(grid);
     m_contents = wrappedLabel(this, QStringLiteral("restoreContentsLabel"),
                               QStringLiteral("What the backup holds"));
+    m_contents->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     layout->addWidget(m_contents, 1);
     m_restore = ui::makeButton(this, QStringLiteral("&Restore"),
                                QStringLiteral("Replace the household's data by the backup's"),
