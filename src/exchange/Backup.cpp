@@ -69,19 +69,10 @@ bool renameFile(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-std::optional<QString> sha256Of(const QString& path, qint64* size) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return std::nullopt;
-    *size = f.size();
-    return QString::fromLatin1(hash.result().toHex());
-}
-
+// Writes one member, reading its file once: the checksum and size are
+// taken on the way.
 bool writeMember(ArchiveWriter& w, const QString& member, const QString& path,
-                 const QByteArray* bytes, const QDateTime& when) {
+                 const QByteArray* bytes, const QDateTime& when, ManifestFile* sum = nullptr) {
     QFile f(path);
     qint64 size = bytes ? bytes->size() : 0;
     if (!bytes) {
@@ -98,13 +89,23 @@ bool writeMember(ArchiveWriter& w, const QString& member, const QString& path,
     archive_entry_set_mtime(entry, when.toSecsSinceEpoch(), 0);
     bool ok = archive_write_header(w.a, entry) == ARCHIVE_OK;
     archive_entry_free(entry);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 written = 0;
     if (ok && bytes)
         ok = archive_write_data(w.a, bytes->constData(), std::size_t(bytes->size())) ==
              bytes->size();
     while (ok && !bytes && !f.atEnd()) {
         const QByteArray chunk = f.read(Chunk);
+        hash.addData(chunk);
+        written += chunk.size();
         ok = !chunk.isEmpty() &&
              archive_write_data(w.a, chunk.constData(), std::size_t(chunk.size())) == chunk.size();
+    }
+    // The file must not have changed its length while it was read.
+    ok = ok && (bytes || written == size);
+    if (ok && sum) {
+        sum->sha256 = QString::fromLatin1(hash.result().toHex());
+        sum->size = written;
     }
     return ok;
 }
@@ -300,15 +301,6 @@ BackupOutcome writeBackup(const BackupSource& source, const QString& archivePath
                 {.member = member, .sha256 = {}, .size = 0, .schemaVersion = 0, .records = {}});
             members.append({member, path});
         }
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        const std::optional<QString> sum = sha256Of(members[i].path, &manifest.files[i].size);
-        if (!sum) {
-            outcome.error = QStringLiteral("%1 could not be read.").arg(members[i].name);
-            return outcome;
-        }
-        manifest.files[i].sha256 = *sum;
-    }
-
     const QString partial = archivePath + QStringLiteral(".part");
     {
         ArchiveWriter w;
@@ -321,12 +313,16 @@ BackupOutcome writeBackup(const BackupSource& source, const QString& archivePath
             QFile::remove(partial);
             return outcome;
         }
+        // Each member is read once, checksummed as it goes in; the manifest
+        // that names the sums comes last.
+        bool ok = true;
+        for (qsizetype i = 0; ok && i < members.size(); ++i)
+            ok = writeMember(w, members[i].name, members[i].path, nullptr, source.now,
+                             &manifest.files[i]);
         const QByteArray json = manifest.toJson();
-        bool ok = writeMember(w, ManifestMember, {}, &json, source.now);
-        for (const Member& m : members)
-            ok = ok && writeMember(w, m.name, m.path, nullptr, source.now);
+        ok = ok && writeMember(w, ManifestMember, {}, &json, source.now);
         if (!ok || archive_write_close(w.a) != ARCHIVE_OK) {
-            outcome.error = w.error();
+            outcome.error = ok ? w.error() : QStringLiteral("a file could not be read or written");
             QFile::remove(partial);
             return outcome;
         }

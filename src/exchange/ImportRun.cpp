@@ -46,11 +46,14 @@ bool ImportRun::start() {
     }
     m_open = true;
     // The people concerned, once each, by the link their readings carry.
+    QSet<QString> names;
+    for (const ImportedReading& r : m_readings)
+        names.insert(r.person);
     QSet<QString> people;
-    for (const ImportedReading& r : m_readings) {
-        Record probe(r.bloodPressure ? TableId::Bloodpre : TableId::Glucose);
-        fillRecord(r, probe);
-        people.insert(probe.text(r.bloodPressure ? BLO::PERSONNAME : GLU::PERSONNAME));
+    for (const QString& name : names) {
+        Record probe(TableId::Glucose);
+        probe.setText(GLU::PERSONNAME, cutToChars(name, 35));
+        people.insert(probe.text(GLU::PERSONNAME));
     }
     // Read before the transaction begins, so that others may write meanwhile;
     // a reading written between this and the commit could come in twice,
