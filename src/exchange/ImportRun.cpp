@@ -89,7 +89,7 @@ bool ImportRun::step(int count) {
         TableManager& table = m_tables.table(t);
         table.prime();
         fillRecord(r, table.buffer());
-        const QString same = sameness(table.buffer());
+        const QByteArray same = sameness(table.buffer());
         if (m_stored.contains(same)) {
             m_duplicates.push_back(
                 {.line = r.line, .reason = QString::fromUtf16(reason::Duplicate)});

@@ -51,7 +51,7 @@ private:
     std::size_t m_next = 0;
     int m_added = 0;
     std::vector<RowRefusal> m_duplicates;
-    QSet<QString> m_stored;
+    QSet<QByteArray> m_stored;
     std::unique_ptr<storage::WriteBatch> m_batch;
     bool m_open = false;
 };

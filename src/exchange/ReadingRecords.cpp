@@ -3,6 +3,7 @@
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelvora::exchange {
@@ -57,18 +58,18 @@ ImportedReading readingOf(const Record& record) {
     return r;
 }
 
-QString sameness(const Record& record) {
+QByteArray sameness(const Record& record) {
     const ImportedReading r = readingOf(record);
-    const int minute = r.time.isValid() ? r.time.hour() * 60 + r.time.minute() : -1;
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-        .arg(normalizeKeyText(r.person))
-        .arg(r.bloodPressure ? 1 : 0)
-        .arg(r.date.isValid() ? r.date.toJulianDay() : 0)
-        .arg(minute)
-        .arg(r.systolic)
-        .arg(r.diastolic)
-        .arg(r.pulse)
-        .arg(r.glucose);
+    const std::array<qint32, 7> values = {r.bloodPressure ? 1 : 0,
+                                          r.date.isValid() ? qint32(r.date.toJulianDay()) : 0,
+                                          r.time.isValid() ? r.time.hour() * 60 + r.time.minute()
+                                                           : -1,
+                                          r.systolic,
+                                          r.diastolic,
+                                          r.pulse,
+                                          r.glucose};
+    QByteArray key(reinterpret_cast<const char*>(values.data()), qsizetype(sizeof values));
+    return key + normalizeKeyText(r.person).toUtf8();
 }
 
 } // namespace kelvora::exchange

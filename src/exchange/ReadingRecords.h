@@ -6,6 +6,7 @@
 #include "exchange/ImportMapping.h"
 #include "storage/Record.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace kelvora::exchange {
@@ -15,6 +16,6 @@ void fillRecord(const ImportedReading& reading, storage::Record& record);
 // The reading a stored record holds.
 ImportedReading readingOf(const storage::Record& record);
 // Equal for two readings an import must not store twice.
-QString sameness(const storage::Record& record);
+QByteArray sameness(const storage::Record& record);
 
 } // namespace kelvora::exchange
