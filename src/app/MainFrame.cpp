@@ -1,6 +1,9 @@
 #include "MainFrame.h"
 
 #include "FrameBackground.h"
+#include "exchange/BackupWindows.h"
+#include "exchange/ExportWindow.h"
+#include "exchange/ImportWindow.h"
 #include "info/InfoWindows.h"
 #include "people/HealthProfile.h"
 #include "people/People.h"
@@ -10,6 +13,7 @@
 #include "ui/AppState.h"
 #include "ui/DialogUnits.h"
 #include "ui/KeyboardNavigation.h"
+#include "ui/Now.h"
 #include "ui/Procedure.h"
 #include "ui/StatusTexts.h"
 #include "ui/WindowContext.h"
@@ -20,6 +24,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QLocale>
 
 namespace kelvora::app {
 namespace {
@@ -76,6 +81,56 @@ MainFrame::~MainFrame() {
 void MainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     ui::AppState::instance()->setDisclaimer(Disclaimer);
+    if (!m_backupOffered) {
+        m_backupOffered = true;
+        // Once the frame is up, so that the question stands over it.
+        QTimer::singleShot(0, this, [this] { offerBackup(); });
+    }
+}
+
+// Once a run: no backup for 30 days and the data changed since.
+void MainFrame::offerBackup() {
+    if (!exchange::backupDue(ui::now().date()))
+        return;
+    ui::ShownMessage question;
+    question.number = exchange::BackupOfferQuestion;
+    question.level = ui::MessageLevel::Question;
+    question.title = QStringLiteral("Back Up");
+    question.text = QStringLiteral("No backup of the household's data was made for 30 days, and the data changed since.\n"
+                                   "Do you want to back it up now?");
+    question.buttons = {ui::Answer::Yes, ui::Answer::No};
+    question.defaultButton = ui::Answer::Yes;
+    if (m_context.ask(question) == ui::Answer::Yes)
+        exchange::startBackUp();
+}
+
+// Every window closes (a form may keep changes the user wants: then nothing
+// happens), the frame lets go of its file, and the checked backup's files
+// take the data files' place.
+void MainFrame::restore(const exchange::RestoreCheck& check) {
+    if (!ui::WindowHost::closeAll()) {
+        exchange::finishRestore(exchange::dataFolder());
+        return;
+    }
+    if (m_prescriptsOpen) {
+        m_context.relation(storage::TableId::Prescripts).close();
+        m_prescriptsOpen = false;
+    }
+    // The windows just closed let go of their files as they are deleted,
+    // which is once control is back in the event loop.
+    QTimer::singleShot(0, this, [this, check] {
+        QString error;
+        const bool done = exchange::replaceData(check, exchange::dataFolder(), ui::now(), &error);
+        m_prescriptsOpen = m_context.relation(storage::TableId::Prescripts).open();
+        ui::ShownMessage notice;
+        notice.number = exchange::RestoreQuestion;
+        notice.title = QStringLiteral("Restore");
+        notice.text = done ? QStringLiteral("The household's data is now the backup's of %1.\nThe files it replaced are kept "
+                                            "beside them, their names ending in \"before restore\" and the date.")
+                                 .arg(QLocale().toString(check.manifest.created, QLocale::LongFormat))
+                           : QStringLiteral("The backup was not restored: %1").arg(error);
+        m_context.ask(notice);
+    });
 }
 
 void MainFrame::paintEvent(QPaintEvent* event) {
@@ -156,6 +211,16 @@ void MainFrame::buildMenus() {
         [this] { ui::AppState::instance()->printer()->setup(this); });
     add(file, QStringLiteral("&Check and Repair Data Files..."),
         QStringLiteral("Check every data file and repair what is damaged"), [this] { checkAndRepair(); });
+    file->addSeparator();
+    add(file, QStringLiteral("&Import Readings..."),
+        QStringLiteral("Import blood-pressure and glucose readings from a CSV file"),
+        [] { exchange::startImportReadings(); });
+    add(file, QStringLiteral("&Export Readings..."), QStringLiteral("Write readings to a CSV file"),
+        [] { exchange::startExportReadings(); });
+    add(file, QStringLiteral("&Back Up..."), QStringLiteral("Write the household's data to one backup file"),
+        [] { exchange::startBackUp(); });
+    add(file, QStringLiteral("&Restore..."), QStringLiteral("Replace the household's data by a backup's"),
+        [this] { exchange::startRestore([this](const exchange::RestoreCheck& check) { restore(check); }); });
     file->addSeparator();
     add(file, QStringLiteral("E&xit"), QStringLiteral("Exit this application"), [this] { close(); });
 

@@ -12,6 +12,9 @@ class QMenu;
 namespace kelvora::ui {
 class WindowContext;
 }
+namespace kelvora::exchange {
+struct RestoreCheck;
+}
 
 namespace kelvora::app {
 
@@ -40,12 +43,15 @@ private:
     void standardEdit(const char* slot);
     void arrangeIcons();
     void notYet(const QString& what);
+    void offerBackup();
+    void restore(const exchange::RestoreCheck& check);
 
     ui::WindowContext& m_context;
     ui::ProcedureName m_procedure;
     QMdiArea* m_mdi;
     bool m_prescriptsOpen = false;
     bool m_prescriptsTried = false;
+    bool m_backupOffered = false;
 };
 
 } // namespace kelvora::app

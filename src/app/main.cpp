@@ -2,6 +2,7 @@
 // folder (see DataFolder.h); `--data DIR` names it.
 #include "DataFolder.h"
 #include "Startup.h"
+#include "exchange/Backup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
                                   .arg(QDir::toNativeSeparators(folder)));
         return 1;
     }
+    // A restore cut short by a crash is finished before any data file opens.
+    kelvora::exchange::finishRestore(QDir::currentPath());
     kelvora::app::runKelvora();
     return 0;
 }

@@ -32,6 +32,10 @@ constexpr SettingKey Table[] = {
     DonationPayment,
     DonationSite,
     ColumnLayout,
+    BackupOffer,
+    LastBackup,
+    BackupCountFrom,
+    ImportMapping,
 };
 
 QString layoutKey(int order) {
@@ -48,7 +52,8 @@ void cleanSettings(SettingsStore& store) {
     for (const SettingKey& key : Table) {
         // A pattern of keys, not one key; and the store's own list of
         // sections, which the store rewrites whole at shut-down.
-        if (key.type == SettingType::ColumnLayout || key.section == StoreSections)
+        if (key.type == SettingType::ColumnLayout || key.section == StoreSections ||
+            key.section == ImportMapping.section)
             continue;
         const QString section = key.section.toString();
         const QString name = key.name.toString();

@@ -97,6 +97,22 @@ inline constexpr SettingKey DonationSite{
 inline constexpr SettingKey ColumnLayout{u"<list procedure>", u"SortOrder<n>", u"",
                                          SettingType::ColumnLayout};
 
+// The household's backups: whether the program offers one when none was
+// made for 30 days and the data changed since, and when the last was made
+// (yyyy-mm-dd; blank: never).
+inline constexpr SettingKey BackupOffer{.section = u"Backup", .name = u"Offer", .defaultValue = u"Yes",
+                                        .type = SettingType::YesNo};
+inline constexpr SettingKey LastBackup{.section = u"Backup", .name = u"LastDate", .defaultValue = u"",
+                                       .type = SettingType::Text};
+// The day the 30 days count from while no backup was made yet: the first
+// start that looked (so a new household is not asked on its first day).
+inline constexpr SettingKey BackupCountFrom{.section = u"Backup", .name = u"CountFrom", .defaultValue = u"",
+                                            .type = SettingType::Text};
+// A mapping of a readings file's columns the user confirmed, under a hash of
+// the file's header (a pattern of keys, as ColumnLayout).
+inline constexpr SettingKey ImportMapping{.section = u"ImportMappings", .name = u"<header hash>",
+                                          .defaultValue = u"", .type = SettingType::Text};
+
 } // namespace setting
 
 // The whole table, for checks and for anyone who wants to know what is kept.

@@ -10,6 +10,7 @@
 #include "TempWorkDir.h"
 #include "app/MainFrame.h"
 #include "app/Startup.h"
+#include "exchange/Backup.h"
 #include "reference/Reference.h"
 #include "storage/Fields.h"
 #include "ui/form/FormWindow.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kelvora;
@@ -194,6 +196,11 @@ private slots:
             QCOMPARE(entries(frame, QStringLiteral("&File")),
                      (QStringList{QStringLiteral("&Print Setup ...|Setup printer"),
                                   QStringLiteral("&Check and Repair Data Files...|Check every data file and repair what is damaged"),
+                                  QStringLiteral("-"),
+                                  QStringLiteral("&Import Readings...|Import blood-pressure and glucose readings from a CSV file"),
+                                  QStringLiteral("&Export Readings...|Write readings to a CSV file"),
+                                  QStringLiteral("&Back Up...|Write the household's data to one backup file"),
+                                  QStringLiteral("&Restore...|Replace the household's data by a backup's"),
                                   QStringLiteral("-"), QStringLiteral("E&xit|Exit this application")}));
             QCOMPARE(entries(frame, QStringLiteral("&Edit")),
                      (QStringList{QStringLiteral("Cu&t|Cut Selection To Clipboard"),
@@ -244,6 +251,72 @@ private slots:
             m_presenter->answerNext(ui::Answer::Yes); // for the close that ends the run
         });
         QCOMPARE(m_presenter->numbers(), (QList<int>{10, 10}));
+    }
+
+    // File > Restore... with a list holding the file open: the list closes,
+    // the backup's files take the data files' place, and the frame holds
+    // PRESCRIP open again.
+    void restoreReplacesTheDataUnderOpenWindows() {
+        test::TempWorkDir dir;
+        QTemporaryDir elsewhere;
+        const QString archive = elsewhere.filePath(QStringLiteral("family.zip"));
+        Outside outside;
+        run(outside, {}, [&](app::MainFrame& frame) {
+            auto addDoctors = [](int count) {
+                ui::WindowContext context(ui::AppState::instance()->errors());
+                auto& relation = context.relation(storage::TableId::Doctors);
+                QVERIFY(relation.open());
+                for (int i = 0; i < count; ++i) {
+                    context.table(storage::TableId::Doctors).prime();
+                    context.buffer(storage::TableId::Doctors)
+                        .setText(storage::DOC::DOCTORSNAME, QStringLiteral("Dr %1").arg(i));
+                    QCOMPARE(relation.insert(), storage::WriteResult::Done);
+                }
+                relation.close();
+            };
+            auto doctors = [] {
+                ui::WindowContext context(ui::AppState::instance()->errors());
+                auto& relation = context.relation(storage::TableId::Doctors);
+                if (!relation.open())
+                    return qint64(-1);
+                const qint64 n = context.table(storage::TableId::Doctors).count();
+                relation.close();
+                return n;
+            };
+            addDoctors(2);
+            QVERIFY(exchange::writeBackup({.dataFolder = QDir::currentPath(), .userSettingsFiles = {},
+                                           .programVersion = QStringLiteral("1"),
+                                           .now = QDateTime::currentDateTime()},
+                                          archive)
+                        .written);
+            addDoctors(3);
+            reference::startBrowseDoctors();
+            QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+
+            frame.action(QStringLiteral("&File"), QStringLiteral("&Restore..."))->trigger();
+            QMdiSubWindow* sub = frame.mdiArea()->subWindowList().value(1);
+            QVERIFY(sub);
+            QWidget* restore = sub->widget();
+            QCOMPARE(restore->objectName(), QStringLiteral("restoreWindow"));
+            auto* name = restore->findChild<QLineEdit*>(QStringLiteral("restoreFileEdit"));
+            QApplication::setActiveWindow(&frame);
+            QVERIFY(QTest::qWaitForWindowActive(&frame));
+            frame.mdiArea()->setActiveSubWindow(sub);
+            name->setFocus();
+            QTest::keyClicks(name, archive);
+            QTest::keyClick(name, Qt::Key_Tab);
+            auto* button = restore->findChild<QPushButton*>(QStringLiteral("restoreButton"));
+            QVERIFY(button->isEnabled());
+            m_presenter->answerNext(ui::Answer::Yes);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(m_presenter->shown.size() == 2);
+            QVERIFY2(m_presenter->last().text.startsWith(QStringLiteral("The household's data is now the backup's")),
+                     qPrintable(m_presenter->last().text));
+            QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
+            QCOMPARE(doctors(), 2);
+            QVERIFY(!QDir::current().entryList({QStringLiteral("support before restore *.db")}).isEmpty());
+            QVERIFY(QFile::exists(QStringLiteral("PRESCRIP.db")));
+        });
     }
 
     // "Kelvora (All)" prints everybody's profile on a context of its own:
