@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 namespace kelvora::app {
@@ -112,13 +114,15 @@ void MainFrame::restore(const exchange::RestoreCheck& check) {
         exchange::finishRestore(exchange::dataFolder());
         return;
     }
-    if (m_prescriptsOpen) {
-        m_context.relation(storage::TableId::Prescripts).close();
-        m_prescriptsOpen = false;
-    }
     // The windows just closed let go of their files as they are deleted,
-    // which is once control is back in the event loop.
+    // which is once control is back in the event loop. The frame lets go of
+    // its own there too: its first paint may have opened it meanwhile.
     QTimer::singleShot(0, this, [this, check] {
+        m_prescriptsTried = true; // opened again below, not by a paint
+        if (m_prescriptsOpen) {
+            m_context.relation(storage::TableId::Prescripts).close();
+            m_prescriptsOpen = false;
+        }
         QString error;
         const bool done = exchange::replaceData(check, exchange::dataFolder(), ui::now(), &error);
         m_prescriptsOpen = m_context.relation(storage::TableId::Prescripts).open();
