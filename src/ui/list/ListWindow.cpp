@@ -42,6 +42,7 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
     const QSize size = dialogUnitsToPixels(declaration.sizeDu.width(), declaration.sizeDu.height());
     const QString helpTopic = declaration.helpTopic;
     const QString caption = declaration.caption;
+    const auto besideClose = declaration.besideClose;
 
     m_control = new ListControl(context, std::move(declaration), mode, this, this);
     m_control->setObjectName(QStringLiteral("listControl"));
@@ -69,6 +70,9 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
     for (QPushButton* b : actions)
         buttons->addWidget(b);
     auto* bottom = new QHBoxLayout;
+    QWidget* own = besideClose ? besideClose(this, *m_control) : nullptr;
+    if (own)
+        bottom->addWidget(own);
     bottom->addStretch();
     bottom->addWidget(close);
     bottom->addWidget(help);
@@ -86,6 +90,10 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
         m_control->sortTabs(),     close,      help};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    if (own) {
+        setTabOrder(m_control->sortTabs(), own);
+        setTabOrder(own, close);
+    }
 
     resize(size);
     setMinimumSize(size);

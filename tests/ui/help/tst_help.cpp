@@ -120,6 +120,16 @@ void TestHelp::keywordOpensItsTopic_data() {
                                      << "Making a Donation";
     QTest::newRow("help menu series entry") << "Tamberly Series"
                                             << "Tamberly Series";
+    QTest::newRow("medications list") << "list medications"
+                                      << "Medications";
+    QTest::newRow("prescription form") << "update prescription"
+                                       << "Prescription Form";
+    QTest::newRow("refill reminders") << "refill reminders"
+                                      << "Refill Reminders";
+    QTest::newRow("family history list") << "list family history"
+                                         << "Family History";
+    QTest::newRow("family history form") << "update family history"
+                                         << "Family History";
 }
 
 void TestHelp::keywordOpensItsTopic() {
