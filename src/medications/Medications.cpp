@@ -3,6 +3,8 @@
 // and the print key; and what a rename or a summary needs of them.
 #include "Medications.h"
 
+#include "MedicationCard.h"
+
 #include "reference/Reference.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
@@ -11,6 +13,7 @@
 #include "storage/TableManager.h"
 #include "ui/Formats.h"
 #include "ui/Now.h"
+#include "ui/StatusTexts.h"
 #include "ui/form/FormWindow.h"
 #include "ui/form/LookupCombo.h"
 #include "ui/form/PageBuilder.h"
@@ -21,6 +24,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -352,7 +356,7 @@ QWidget* BrowsePrescripts(ui::WindowContext& context, const QString& person, ui:
                 };
             },
         .besideClose =
-            [showInactive](QWidget* parent, ui::ListControl& list) {
+            [showInactive, person](QWidget* parent, ui::ListControl& list) {
                 auto* box = new QCheckBox(QStringLiteral("Show inactive"), parent);
                 box->setObjectName(QStringLiteral("showInactiveCheckBox"));
                 box->setAccessibleName(QStringLiteral("Show inactive"));
@@ -360,7 +364,12 @@ QWidget* BrowsePrescripts(ui::WindowContext& context, const QString& person, ui:
                     *showInactive = on;
                     list.refresh();
                 });
-                return box;
+                QPushButton* card =
+                    ui::makeButton(parent, QStringLiteral("Medication C&ard"),
+                                   QStringLiteral("Print the wallet card"), "medicationCardButton");
+                QObject::connect(card, &QPushButton::clicked, &list,
+                                 [person] { startMedicationCard(person); });
+                return QList<QWidget*>{box, card};
             },
     };
     return ui::ListWindow::open(context, std::move(declaration), mode, std::move(closed));

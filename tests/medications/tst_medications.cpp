@@ -79,6 +79,15 @@ QByteArray dateBytes(int day, int month, int year) {
     return b;
 }
 
+// KELVORA_GRAB_DIR keeps a picture of a window at its opening size to look at.
+void grab(QWidget* window, const char* name) {
+    if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty()) {
+        QApplication::processEvents();
+        window->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') +
+                            QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+}
+
 } // namespace
 
 class MedicationsTest : public QObject {
@@ -208,6 +217,7 @@ private slots:
         QTest::keyClick(view(), Qt::Key_Insert);
         ui::FormWindow* form = openForm();
         QVERIFY(form);
+        grab(form, "prescription-form-new");
         typeInto(control(form, "drugNameAsPrescribedEdit"), QStringLiteral("Lisinopril"));
         typeInto(control(form, "genericNameEdit"), QStringLiteral("lisinopril"));
         typeInto(control(form, "purposeEdit"), QStringLiteral("blood pressure"));
@@ -222,6 +232,7 @@ private slots:
         QTest::keyClick(doctor, Qt::Key_Down); // picks the first doctor in the list
         typeInto(control(form, "pharmacyNameEdit"), QStringLiteral("Corner Drug"));
         typeInto(control(form, "costEdit"), QStringLiteral("12.34"));
+        grab(form, "prescription-form-who");
         form->sheet()->setCurrentIndex(2);
         typeInto(control(form, "takeWhenEdit"), QStringLiteral("mornings"));
         typeInto(control(form, "numberEdit"), QStringLiteral("30"));
@@ -239,6 +250,7 @@ private slots:
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
         QVERIFY(!openForm());
         QCOMPARE(listed(), QStringList{QStringLiteral("Lisinopril")});
+        grab(m_list, "medications-list");
 
         const auto stored = rows(m_dir->filePath(QStringLiteral("PRESCRIP.db")), "PRESCRIP");
         QCOMPARE(stored.size(), 1);
@@ -386,10 +398,12 @@ private slots:
         auto* notes = form->findChild<QPlainTextEdit*>();
         notes->setFocus();
         QTest::keyClicks(notes, QStringLiteral("type 2"));
+        grab(form, "family-history-form");
         m_presenter->answerNext(Answer::No); // not added to the doctors list
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
         QTRY_VERIFY(!openForm());
         QCOMPARE(listed(), QStringList{QStringLiteral("Joe Smith")});
+        grab(m_list, "family-history-list");
         const auto stored = rows(m_dir->filePath(QStringLiteral("FAMILYHI.db")), "FAMILYHI");
         QCOMPARE(stored.size(), 1);
         const QByteArray& b = stored[0].first;
@@ -428,6 +442,7 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Past"));
         QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Corner Drug"));
         QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Today"));
+        grab(window, "refill-reminders");
         auto* refilled = window->findChild<QPushButton*>(QStringLiteral("refilledButton"));
         QVERIFY(refilled);
         QTest::mouseClick(refilled, Qt::LeftButton); // the first row
@@ -456,10 +471,10 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::newRow("due") << QString() << QString() << false << true;
         QTest::newRow("turned off") << QStringLiteral("No") << QString() << false << false;
-        QTest::newRow("dismissed today") << QString() << QStringLiteral("2026-06-15") << false
-                                         << false;
-        QTest::newRow("dismissed yesterday") << QString() << QStringLiteral("2026-06-14") << false
-                                             << true;
+        QTest::newRow("dismissed today")
+            << QString() << QStringLiteral("2026-06-15") << false << false;
+        QTest::newRow("dismissed yesterday")
+            << QString() << QStringLiteral("2026-06-14") << false << true;
         QTest::newRow("a form is open") << QString() << QString() << true << false;
     }
     void remindersShowOnlyWhenTheyMay() {

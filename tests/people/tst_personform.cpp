@@ -722,6 +722,35 @@ private slots:
                  QStringList{moved ? QStringLiteral("Ann Jones") : oldName});
     }
 
+    // The buttons below the sheet open the person's own medications and
+    // family history, each in a list of its own beside the form.
+    void theButtonsOpenThePersonsLists_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("medications") << QStringLiteral("medicationsButton")
+                                     << QStringLiteral("Medications for Ann Smith");
+        QTest::newRow("family history") << QStringLiteral("familyHistoryButton")
+                                        << QStringLiteral("Family History for Ann Smith");
+    }
+    void theButtonsOpenThePersonsLists() {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        auto* b = control<QPushButton>(form, button);
+        QVERIFY(b);
+        QCOMPARE(b->accessibleName().isEmpty(), false);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        QStringList titles;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<ui::ListWindow*>(w) && w->isVisible())
+                titles << w->windowTitle();
+        QVERIFY2(titles.contains(title), qPrintable(titles.join(u',')));
+        QVERIFY(form->isVisible());
+    }
+
     // A rename whose write cannot take the file's lock writes nothing: not
     // the person alone, nor the readings one by one once the lock frees.
     void aRenameThatCannotTakeTheLockWritesNothing() {

@@ -61,9 +61,10 @@ struct ListDeclaration {
     std::function<int()> orderOnRefresh = {};
     bool sortTabs = true;   // a tab bar that shows and changes the order
     bool viewButton = true; // embedded lists may have none
-    // A control of the list window's own at the left of Close and Help (a
-    // check box that widens what the list shows); made once the list exists.
-    std::function<QWidget*(QWidget* parent, ListControl& list)> besideClose = {};
+    // Controls of the list window's own at the left of Close and Help (a
+    // check box that widens what the list shows, a report's button), in
+    // their tab order; made once the list exists.
+    std::function<QList<QWidget*>(QWidget* parent, ListControl& list)> besideClose = {};
 };
 
 class ListControl final : public QWidget {

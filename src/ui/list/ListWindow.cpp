@@ -70,9 +70,9 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
     for (QPushButton* b : actions)
         buttons->addWidget(b);
     auto* bottom = new QHBoxLayout;
-    QWidget* own = besideClose ? besideClose(this, *m_control) : nullptr;
-    if (own)
-        bottom->addWidget(own);
+    const QList<QWidget*> own = besideClose ? besideClose(this, *m_control) : QList<QWidget*>();
+    for (QWidget* w : own)
+        bottom->addWidget(w);
     bottom->addStretch();
     bottom->addWidget(close);
     bottom->addWidget(help);
@@ -90,10 +90,13 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
         m_control->sortTabs(),     close,      help};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    if (own) {
-        setTabOrder(m_control->sortTabs(), own);
-        setTabOrder(own, close);
+    QWidget* before = m_control->sortTabs();
+    for (QWidget* w : own) {
+        setTabOrder(before, w);
+        before = w;
     }
+    if (!own.isEmpty())
+        setTabOrder(before, close);
 
     resize(size);
     setMinimumSize(size);

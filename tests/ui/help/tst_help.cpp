@@ -126,6 +126,8 @@ void TestHelp::keywordOpensItsTopic_data() {
                                        << "Prescription Form";
     QTest::newRow("refill reminders") << "refill reminders"
                                       << "Refill Reminders";
+    QTest::newRow("medication card") << "medication card"
+                                     << "Medication Card";
     QTest::newRow("family history list") << "list family history"
                                          << "Family History";
     QTest::newRow("family history form") << "update family history"
