@@ -6,6 +6,8 @@
 #include "exchange/ImportWindow.h"
 #include "info/InfoWindows.h"
 #include "people/HealthProfile.h"
+#include "medications/Medications.h"
+#include "medications/RefillReminders.h"
 #include "people/People.h"
 #include "platform/Help.h"
 #include "platform/Printer.h"
@@ -83,6 +85,11 @@ MainFrame::~MainFrame() {
 void MainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     ui::AppState::instance()->setDisclaimer(Disclaimer);
+    // Refill reminders from the first showing on, once the frame stands.
+    if (!findChild<medications::ReminderSchedule*>()) {
+        auto* reminders = new medications::ReminderSchedule(this);
+        QTimer::singleShot(0, reminders, &medications::ReminderSchedule::start);
+    }
     if (!m_backupOffered) {
         m_backupOffered = true;
         // Once the frame is up, so that the question stands over it.
@@ -236,6 +243,8 @@ void MainFrame::buildMenus() {
     QMenu* people = menuBar()->addMenu(QStringLiteral("&People"));
     add(people, QStringLiteral("Add Update or Change People"), QString(),
         [] { people::startBrowsePerson(); });
+    add(people, QStringLiteral("Medications"), QString(),
+        [] { medications::startBrowsePrescripts(ui::AppState::instance()->personName()); });
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->menuAction()->setStatusTip(QStringLiteral("Report data"));

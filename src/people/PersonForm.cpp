@@ -7,6 +7,7 @@
 #include "HealthProfile.h"
 #include "People.h"
 
+#include "medications/Medications.h"
 #include "platform/Shell.h"
 #include "readings/ReadingsReports.h"
 #include "reference/Reference.h"
@@ -88,11 +89,43 @@ void PersonForm::build(ui::FormWindow& form) {
 }
 
 QWidget* PersonForm::leftOfButtons(ui::FormWindow& form) {
-    m_printProfile = ui::makeButton(&form, QStringLiteral("&Print Health Profile"),
+    // The person's medications and family history, each in a list of its own,
+    // beside the profile.
+    auto* row = new QWidget(&form);
+    m_printProfile = ui::makeButton(row, QStringLiteral("&Print Health Profile"),
                                     QStringLiteral("Print information"), "printProfileButton");
     m_printProfile->setIcon(QIcon(QStringLiteral(":/kelvora/people/print.svg")));
     QObject::connect(m_printProfile, &QPushButton::clicked, &form, [this] { printProfile(); });
-    return m_printProfile;
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(m_printProfile);
+    m_medicationsButton =
+        ui::makeButton(row, QStringLiteral("Medications..."),
+                       QStringLiteral("The person's prescriptions"), "medicationsButton");
+    m_familyButton =
+        ui::makeButton(row, QStringLiteral("Family History..."),
+                       QStringLiteral("Illnesses in the person's family"), "familyHistoryButton");
+    buttons->addWidget(m_medicationsButton);
+    buttons->addWidget(m_familyButton);
+    QObject::connect(m_medicationsButton, &QPushButton::clicked, &form,
+                     [this] { openPersonsList(true); });
+    QObject::connect(m_familyButton, &QPushButton::clicked, &form,
+                     [this] { openPersonsList(false); });
+    return row;
+}
+
+// The lists run on contexts of their own, for the name the form shows.
+void PersonForm::openPersonsList(bool medications) {
+    m_form->copyToBuffer();
+    const QString name = m_form->record().text(PER::PERSONSNAME).trimmed();
+    if (name.isEmpty())
+        return;
+    if (medications)
+        medications::startBrowsePrescripts(name);
+    else
+        medications::startBrowseFamilyHistory(name);
+    m_form->redisplay();
+    refreshReadings();
 }
 
 QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
@@ -124,7 +157,8 @@ QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
 void PersonForm::opened(ui::FormWindow& form) {
     if (form.request() == ui::Request::View)
         for (QPushButton* b : {m_plansButton, m_scheduleButton, m_doctorsButton, m_pushDownButton,
-                               m_printBloodPressure, m_printGlucose, m_printProfile})
+                               m_printBloodPressure, m_printGlucose, m_printProfile,
+                               m_medicationsButton, m_familyButton})
             b->setEnabled(false);
     // The snapshot that decides the update stamp, and the current person.
     m_snapshot = form.record();
@@ -304,6 +338,14 @@ bool PersonForm::beforeWrite(ui::FormWindow& form, Record& record) {
         reader.setToStart();
         stored = stored || reader.next();
     }
+    // Prescriptions and family history keep the name at widths of their own.
+    Record before(TableId::PersonsName);
+    Record after(TableId::PersonsName);
+    before.setText(PER::PERSONSNAME, m_oldName);
+    after.setText(PER::PERSONSNAME, newName);
+    const KeyComponent name{PER::PERSONSNAME.index};
+    differs = differs || before.keyValue(name) != after.keyValue(name);
+    stored = stored || medications::anyStoredFor(context, m_oldName);
     if (!differs || !stored)
         return true;
     // Another person whose name gives the same link shares those readings.
@@ -325,7 +367,8 @@ bool PersonForm::beforeWrite(ui::FormWindow& form, Record& record) {
     question.title = QStringLiteral("Person Renamed");
     question.text =
         QStringLiteral(
-            "Readings are stored under the old name %1.\nDo you want them to go with the new name?")
+            "Readings, medications and family history are stored under the old name %1.\nDo you "
+            "want them to go with the new name?")
             .arg(m_oldName.trimmed());
     question.buttons = {ui::Answer::Yes, ui::Answer::No};
     question.defaultButton = ui::Answer::Yes;
@@ -363,16 +406,18 @@ WriteResult PersonForm::write(ui::FormWindow& form, const std::function<WriteRes
     if (!m_carryReadings)
         return plain();
     WriteBatch batch(form.context().table(TableId::PersonsName));
+    medications::CarryAlong others(form.context());
     // Without the transaction each write would stand alone (the lock can
     // free meanwhile): nothing is written and the user may try again.
-    if (!batch.isActive())
+    if (!batch.isActive() || !others.isActive())
         return WriteResult::Failed;
     const WriteResult result = plain();
     if (result != WriteResult::Done)
         return result;
     const QString newName = form.context().buffer(TableId::PersonsName).text(PER::PERSONSNAME);
     if (!moveReadings(TableId::Bloodpre, m_oldName, newName) ||
-        !moveReadings(TableId::Glucose, m_oldName, newName) || !batch.commit())
+        !moveReadings(TableId::Glucose, m_oldName, newName) || !others.move(m_oldName, newName) ||
+        !others.commit() || !batch.commit())
         return WriteResult::Failed;
     return WriteResult::Done;
 }

@@ -60,6 +60,7 @@ private:
     void pushDown();
     void printProfile();
     void printLog(bool bloodPressure);
+    void openPersonsList(bool medications);
     void refreshReadings();
     bool changedSinceSnapshot(const storage::Record& record) const;
     bool moveReadings(storage::TableId table, const QString& from, const QString& to);
@@ -80,6 +81,8 @@ private:
     QPushButton* m_printBloodPressure = nullptr;
     QPushButton* m_printGlucose = nullptr;
     QPushButton* m_printProfile = nullptr;
+    QPushButton* m_medicationsButton = nullptr;
+    QPushButton* m_familyButton = nullptr;
 
     // The change-detection snapshot, taken when the window has opened.
     storage::Record m_snapshot;

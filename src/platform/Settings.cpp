@@ -31,6 +31,8 @@ constexpr SettingKey Table[] = {
     SearchEngine,
     DonationPayment,
     DonationSite,
+    RefillReminders,
+    RemindersDismissed,
     ColumnLayout,
     BackupOffer,
     LastBackup,

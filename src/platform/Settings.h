@@ -91,6 +91,13 @@ inline constexpr SettingKey DonationPayment{
 inline constexpr SettingKey DonationSite{
     u"Donation", u"SitePage", u"https://www.kelvora.example/donate/", SettingType::Address};
 
+// Refill reminders: whether they are shown at all, and the day they were
+// last dismissed (ISO date), so that a dismissal holds until tomorrow.
+inline constexpr SettingKey RefillReminders{u"Reminders", u"RefillReminders", u"Yes",
+                                            SettingType::YesNo};
+inline constexpr SettingKey RemindersDismissed{u"Reminders", u"DismissedOn", u"",
+                                               SettingType::Text};
+
 // A list's column layout for one sort order, in the layouts store: the
 // section is the list's procedure, the key "SortOrder" and the order's
 // number (from 1). Nothing stored: the list's declared columns.

@@ -163,13 +163,32 @@ bool KeyReader::read(bool backward) {
         if (!fill(backward))
             return false;
     }
-    const qint64 position = m_positions[m_next];
-    const qsizetype start = m_next ? m_recEnds[m_next - 1] : 0;
-    m_table.loadRow(position, m_recs.constData() + start, int(m_recEnds[m_next] - start),
-                    m_memos.empty() ? QString() : m_memos[m_next]);
-    remember(position, m_next);
-    ++m_next;
-    return true;
+    for (;;) {
+        const qint64 position = m_positions[m_next];
+        const qsizetype start = m_next ? m_recEnds[m_next - 1] : 0;
+        const char* bytes = m_recs.constData() + start;
+        const int size = int(m_recEnds[m_next] - start);
+        const QString memo = m_memos.empty() ? QString() : m_memos[m_next];
+        remember(position, m_next);
+        ++m_next;
+        if (m_accept) {
+            // Judged on a copy: a skipped record never reaches the buffer.
+            Record probe(m_table.def().id);
+            probe.load(bytes, size, memo);
+            if (!m_accept(probe)) {
+                if (m_next >= m_positions.size() && !fill(backward))
+                    return false;
+                continue;
+            }
+        }
+        m_table.loadRow(position, bytes, size, memo);
+        return true;
+    }
+}
+
+void KeyReader::setRecordFilter(std::function<bool(const Record&)> accept) {
+    m_accept = std::move(accept);
+    restart();
 }
 
 // True when (key, position) lies strictly beyond (from, fromPosition) in

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace kelvora::storage {
@@ -29,6 +30,10 @@ public:
     // key being read, that is a range of the key, read by seeks; otherwise
     // the other records are skipped as they are met.
     void setFilter(Key filterKey, const QVariant& value);
+    // Reads only the records `accept` takes as well, skipping the others as
+    // they are met: for a table with no key on what is compared (a person's
+    // prescriptions), whose records for one person are few.
+    void setRecordFilter(std::function<bool(const Record&)> accept);
 
     // next() reads the first record, previous() nothing.
     void setToStart();
@@ -83,6 +88,7 @@ private:
     Key m_key;
     int m_filterKey = -1;
     QVariant m_filterValue;
+    std::function<bool(const Record&)> m_accept;
     int m_components;
     Mode m_mode = Mode::Start;
     // Key values of the anchor (all or leading components). When the anchor

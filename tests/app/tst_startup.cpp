@@ -216,7 +216,9 @@ private slots:
                                   QStringLiteral("&How to Use Help|Provides general instructions on using help"),
                                   QStringLiteral("Make A Donation|"), QStringLiteral("Tamberly Series|"),
                                   QStringLiteral("About|")}));
-            QCOMPARE(entries(frame, QStringLiteral("&People")), QStringList{QStringLiteral("Add Update or Change People|")});
+            QCOMPARE(entries(frame, QStringLiteral("&People")),
+                     (QStringList{QStringLiteral("Add Update or Change People|"),
+                                  QStringLiteral("Medications|")}));
             QCOMPARE(entries(frame, QStringLiteral("&Reports")), QStringList{QStringLiteral("Kelvora (All)|")});
             QCOMPARE(entries(frame, QStringLiteral("&Useful Links")), QStringList{QStringLiteral("Links|")});
             // Made once the frame is on the screen, which does not wait for it.

@@ -648,37 +648,52 @@ private slots:
         QCOMPARE(bpList(form)->order(), 0);
     }
 
-    // A renamed person's readings go along when the user says so, in the
-    // same write; they stay when someone else still has the old name (or a
-    // name whose first 35 characters, all a reading keeps, are the same).
+    // A renamed person's readings, prescriptions and family history go
+    // along when the user says so, in the same write; they stay when someone
+    // else still has the old name (or a name whose first 35 characters, all
+    // a reading keeps, are the same).
     void renamingAPersonCarriesTheReadings_data() {
         QTest::addColumn<QString>("oldName");
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("readings"); // false: only prescriptions and family history
         const QString ann = QStringLiteral("Ann Smith");
-        QTest::newRow("Yes moves them") << ann << QStringList() << int(Answer::Yes) << true;
-        QTest::newRow("No leaves them") << ann << QStringList() << int(Answer::No) << false;
-        QTest::newRow("someone else has the old name") << ann << QStringList{ann} << -1 << false;
+        QTest::newRow("Yes moves them") << ann << QStringList() << int(Answer::Yes) << true << true;
+        QTest::newRow("No leaves them") << ann << QStringList() << int(Answer::No) << false << true;
+        QTest::newRow("no readings, still asked")
+            << ann << QStringList() << int(Answer::Yes) << true << false;
+        QTest::newRow("someone else has the old name")
+            << ann << QStringList{ann} << -1 << false << true;
         // 35 characters, then what the link no longer keeps. An accented
         // twin sorts between the two that share the link.
         const QString link = QStringLiteral("Eleonore Aubert-Lindqvist Marchetti");
         const QString twin = QStringLiteral("\u00c9leonore Aubert-Lindqvist Marchetti");
         QTest::newRow("a long name shares the link past an accented twin")
             << link + QStringLiteral(" A")
-            << QStringList{twin + QStringLiteral(" B"), link + QStringLiteral(" C")} << -1 << false;
+            << QStringList{twin + QStringLiteral(" B"), link + QStringLiteral(" C")} << -1 << false
+            << true;
     }
     void renamingAPersonCarriesTheReadings() {
         QFETCH(QString, oldName);
         QFETCH(QStringList, others);
         QFETCH(int, answer);
         QFETCH(bool, moved);
+        QFETCH(bool, readings);
         addPerson(oldName);
         for (const QString& other : others)
             addPerson(other);
-        addReading(TableId::Bloodpre, oldName, 1);
-        addReading(TableId::Glucose, oldName, 2);
-        addReading(TableId::Glucose, QStringLiteral("Bob"), 3);
+        if (readings) {
+            addReading(TableId::Bloodpre, oldName, 1);
+            addReading(TableId::Glucose, oldName, 2);
+            addReading(TableId::Glucose, QStringLiteral("Bob"), 3);
+        }
+        // Stored in another case: the names compare as the keys do.
+        store(TableId::Prescripts,
+              [&](Record& r) { r.setText(PRE::PERSONSNAME, oldName.toUpper()); });
+        store(TableId::Prescripts,
+              [&](Record& r) { r.setText(PRE::PERSONSNAME, QStringLiteral("Bob")); });
+        store(TableId::FamilyHistory, [&](Record& r) { r.setText(FAM::PERSONSNAME, oldName); });
         ui::FormWindow* form = openForm(Request::Change, oldName);
         QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
         name->clear();
@@ -695,9 +710,45 @@ private slots:
             QVERIFY(m_presenter->shown.isEmpty());
         }
         const QString expected = moved ? QStringLiteral("Ann Jones") : oldName.left(35);
-        QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{expected});
-        QCOMPARE(stored(TableId::Glucose, GLU::PERSONNAME),
-                 (QStringList{expected, QStringLiteral("Bob")}));
+        if (readings) {
+            QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{expected});
+            QCOMPARE(stored(TableId::Glucose, GLU::PERSONNAME),
+                     (QStringList{expected, QStringLiteral("Bob")}));
+        }
+        QCOMPARE(stored(TableId::Prescripts, PRE::PERSONSNAME),
+                 (QStringList{moved ? QStringLiteral("Ann Jones") : oldName.toUpper(),
+                              QStringLiteral("Bob")}));
+        QCOMPARE(stored(TableId::FamilyHistory, FAM::PERSONSNAME),
+                 QStringList{moved ? QStringLiteral("Ann Jones") : oldName});
+    }
+
+    // The buttons below the sheet open the person's own medications and
+    // family history, each in a list of its own beside the form.
+    void theButtonsOpenThePersonsLists_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("medications") << QStringLiteral("medicationsButton")
+                                     << QStringLiteral("Medications for Ann Smith");
+        QTest::newRow("family history") << QStringLiteral("familyHistoryButton")
+                                        << QStringLiteral("Family History for Ann Smith");
+    }
+    void theButtonsOpenThePersonsLists() {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        QVERIFY(form);
+        auto* b = control<QPushButton>(form, button);
+        QVERIFY(b);
+        QCOMPARE(b->accessibleName().isEmpty(), false);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        QStringList titles;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<ui::ListWindow*>(w) && w->isVisible())
+                titles << w->windowTitle();
+        QVERIFY2(titles.contains(title), qPrintable(titles.join(u',')));
+        QVERIFY(form->isVisible());
     }
 
     // A rename whose write cannot take the file's lock writes nothing: not
@@ -707,6 +758,7 @@ private slots:
         addPerson(oldName);
         addReading(TableId::Bloodpre, oldName, 1);
         addReading(TableId::Glucose, oldName, 2);
+        store(TableId::Prescripts, [&](Record& r) { r.setText(PRE::PERSONSNAME, oldName); });
         ui::FormWindow* form = openForm(Request::Change, oldName);
         QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
         name->clear();
@@ -738,6 +790,7 @@ private slots:
         QCOMPARE(stored(TableId::PersonsName, PER::PERSONSNAME), QStringList{oldName});
         QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{oldName});
         QCOMPARE(stored(TableId::Glucose, GLU::PERSONNAME), QStringList{oldName});
+        QCOMPARE(stored(TableId::Prescripts, PRE::PERSONSNAME), QStringList{oldName});
     }
 
     // Tab from the last control of a tab jumps to the first of the next, and
@@ -870,9 +923,11 @@ private slots:
         form->sheet()->setCurrentIndex(9);
         start->setFocus();
         QTRY_VERIFY(start->hasFocus());
-        const QStringList path{QStringLiteral("printProfileButton"), QStringLiteral("okButton"),
-                               QStringLiteral("cancelButton"), QStringLiteral("helpButton"),
-                               QStringLiteral("personsNameEdit")};
+        const QStringList path{
+            QStringLiteral("printProfileButton"),  QStringLiteral("medicationsButton"),
+            QStringLiteral("familyHistoryButton"), QStringLiteral("okButton"),
+            QStringLiteral("cancelButton"),        QStringLiteral("helpButton"),
+            QStringLiteral("personsNameEdit")};
         for (const QString& next : path) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);

@@ -161,6 +161,57 @@ private slots:
         QVERIFY(reporter.numbers().isEmpty());
     }
 
+    // A record filter skips what it refuses across the pages the reader
+    // reads in, both ways, and a skipped record never reaches the buffer.
+    void aRecordFilterSkipsAcrossPages_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("every"); // every n-th record is taken
+        QTest::newRow("a few in many pages") << 100 << 7;
+        QTest::newRow("every one") << 40 << 1;
+        QTest::newRow("none") << 40 << 1000;
+    }
+    void aRecordFilterSkipsAcrossPages() {
+        QFETCH(int, count);
+        QFETCH(int, every);
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet set(reporter);
+        QVERIFY(set.relation(TableId::Prescripts).open());
+        TableManager& tm = set.table(TableId::Prescripts);
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            tm.prime();
+            const QString drug = QStringLiteral("Drug %1").arg(i, 3, 10, QLatin1Char('0'));
+            set.buffer(TableId::Prescripts).setText(PRE::DRUGNAMEASPRESCRIBED, drug);
+            const QString person = i % every == 0 ? QStringLiteral("Ann") : QStringLiteral("Bob");
+            set.buffer(TableId::Prescripts).setText(PRE::PERSONSNAME, person);
+            QCOMPARE(tm.insert(), WriteResult::Done);
+            if (i % every == 0)
+                expected << drug;
+        }
+        KeyReader reader(tm, PRE::ByName);
+        reader.setRecordFilter([](const Record& r) {
+            return r.text(PRE::PERSONSNAME).trimmed() == QLatin1String("Ann");
+        });
+        QStringList forward;
+        reader.setToStart();
+        while (reader.next()) {
+            QCOMPARE(tm.buffer().text(PRE::PERSONSNAME).trimmed(), QStringLiteral("Ann"));
+            forward << tm.buffer().text(PRE::DRUGNAMEASPRESCRIBED).trimmed();
+        }
+        QCOMPARE(forward, expected);
+        QVERIFY(!reader.failed());
+        // Bob's last records, read and refused at the end, left it as it was.
+        if (!expected.isEmpty())
+            QCOMPARE(tm.buffer().text(PRE::DRUGNAMEASPRESCRIBED).trimmed(), expected.last());
+        QStringList backward;
+        reader.setToEnd();
+        while (reader.previous())
+            backward.prepend(tm.buffer().text(PRE::DRUGNAMEASPRESCRIBED).trimmed());
+        QCOMPARE(backward, expected);
+        QVERIFY(reporter.numbers().isEmpty());
+    }
+
     void tablesAreCreatedInsideTheirFileOnFirstOpen() {
         TempWorkDir dir;
         RecordingReporter reporter;

@@ -269,6 +269,10 @@ void FormWindow::joinPages(QWidget* leftOfButtons) {
     QList<QWidget*> buttons;
     if (leftOfButtons && leftOfButtons->focusPolicy() & Qt::TabFocus)
         buttons << leftOfButtons;
+    else if (leftOfButtons) // a row of buttons, in the order they were made
+        for (QWidget* w : leftOfButtons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->focusPolicy() & Qt::TabFocus)
+                buttons << w;
     buttons << m_ok << m_cancel << m_help;
     nav->addTabPair(m_pageEnds.last().second, buttons.first());
     for (qsizetype i = 1; i < buttons.size(); ++i)

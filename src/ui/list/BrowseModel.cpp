@@ -95,10 +95,16 @@ void BrowseModel::clearFilter() {
     m_filterKey.reset();
 }
 
+void BrowseModel::setRecordFilter(std::function<bool(const storage::Record&)> accept) {
+    m_accept = std::move(accept);
+}
+
 storage::KeyReader BrowseModel::makeReader() const {
     storage::KeyReader r(m_table, m_key);
     if (m_filterKey)
         r.setFilter(*m_filterKey, m_filterValue);
+    if (m_accept)
+        r.setRecordFilter(m_accept);
     return r;
 }
 

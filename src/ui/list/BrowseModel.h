@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     // as that key compares it (see KeyReader::setFilter); no filter after clearFilter.
     void setFilter(storage::Key filterKey, const QVariant& value);
     void clearFilter();
+    // Only the records `accept` takes as well (see KeyReader::setRecordFilter).
+    void setRecordFilter(std::function<bool(const storage::Record&)> accept);
     // How many rows the view shows; the window is refilled to that size.
     void setCapacity(int rows);
     int capacity() const { return m_capacity; }
@@ -109,6 +112,7 @@ private:
     storage::Key m_key;
     std::optional<storage::Key> m_filterKey;
     QVariant m_filterValue;
+    std::function<bool(const storage::Record&)> m_accept;
     int m_capacity = 20;
     std::vector<Row> m_rows;
     bool m_moreBefore = false;

@@ -145,6 +145,8 @@ void ListControl::build() {
 }
 
 void ListControl::applyFilter() {
+    if (m_declaration.accept)
+        m_model->setRecordFilter(m_declaration.accept());
     if (!m_declaration.filter)
         return;
     const ListFilter& f = *m_declaration.filter;

@@ -22,6 +22,7 @@ class QTabBar;
 namespace kelvora::ui {
 
 class BrowseList;
+class ListControl;
 
 struct SortOrder {
     QString tab;         // tab caption
@@ -53,10 +54,17 @@ struct ListDeclaration {
     bool selectButton = false; // shown only while the list is opened to select
     FormProcedure form;        // the update procedure
     std::optional<ListFilter> filter = {};
+    // Only the records this takes as well, asked afresh at every refresh
+    // (a person's prescriptions, read through a key on something else).
+    std::function<std::function<bool(const storage::Record&)>()> accept = {};
     // The sort order a refresh uses; unset keeps the current one.
     std::function<int()> orderOnRefresh = {};
     bool sortTabs = true;   // a tab bar that shows and changes the order
     bool viewButton = true; // embedded lists may have none
+    // Controls of the list window's own at the left of Close and Help (a
+    // check box that widens what the list shows, a report's button), in
+    // their tab order; made once the list exists.
+    std::function<QList<QWidget*>(QWidget* parent, ListControl& list)> besideClose = {};
 };
 
 class ListControl final : public QWidget {

@@ -42,6 +42,7 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
     const QSize size = dialogUnitsToPixels(declaration.sizeDu.width(), declaration.sizeDu.height());
     const QString helpTopic = declaration.helpTopic;
     const QString caption = declaration.caption;
+    const auto besideClose = declaration.besideClose;
 
     m_control = new ListControl(context, std::move(declaration), mode, this, this);
     m_control->setObjectName(QStringLiteral("listControl"));
@@ -70,6 +71,9 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
     for (QPushButton* b : actions)
         buttons->addWidget(b);
     auto* bottom = new QHBoxLayout;
+    const QList<QWidget*> own = besideClose ? besideClose(this, *m_control) : QList<QWidget*>();
+    for (QWidget* w : own)
+        bottom->addWidget(w);
     bottom->addStretch();
     bottom->addWidget(close);
     bottom->addWidget(help);
@@ -87,6 +91,13 @@ ListWindow::ListWindow(WindowContext& context, ListDeclaration declaration, Requ
         m_control->sortTabs(),     close,      help};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    QWidget* before = m_control->sortTabs();
+    for (QWidget* w : own) {
+        setTabOrder(before, w);
+        before = w;
+    }
+    if (!own.isEmpty())
+        setTabOrder(before, close);
 
     resize(size);
     setMinimumSize(size);

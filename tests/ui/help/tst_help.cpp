@@ -134,6 +134,18 @@ void TestHelp::keywordOpensItsTopic_data() {
           "allergies", "other allergies", "immunizations", "doctor visits",
           "blood pressure monitoring", "blood glucose monitoring"})
         QTest::addRow("person form tab: %s", tab) << tab << "Persons Name and Health Profile";
+    QTest::newRow("medications list") << "list medications"
+                                      << "Medications";
+    QTest::newRow("prescription form") << "update prescription"
+                                       << "Prescription Form";
+    QTest::newRow("refill reminders") << "refill reminders"
+                                      << "Refill Reminders";
+    QTest::newRow("medication card") << "medication card"
+                                     << "Medication Card";
+    QTest::newRow("family history list") << "list family history"
+                                         << "Family History";
+    QTest::newRow("family history form") << "update family history"
+                                         << "Family History";
 }
 
 void TestHelp::keywordOpensItsTopic() {
