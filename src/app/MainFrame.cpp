@@ -1,7 +1,9 @@
 #include "MainFrame.h"
 
 #include "FrameBackground.h"
+#include "SettingsWindow.h"
 #include "info/InfoWindows.h"
+#include "people/DoctorSummary.h"
 #include "people/HealthProfile.h"
 #include "people/People.h"
 #include "platform/Help.h"
@@ -137,6 +139,8 @@ void MainFrame::buildMenus() {
         [this] { ui::AppState::instance()->printer()->setup(this); });
     add(file, QStringLiteral("&Check and Repair Data Files..."),
         QStringLiteral("Check every data file and repair what is damaged"), [this] { checkAndRepair(); });
+    add(file, QStringLiteral("&Settings..."),
+        QStringLiteral("Change how the program shows and prints"), [] { openSettings(); });
     file->addSeparator();
     add(file, QStringLiteral("E&xit"), QStringLiteral("Exit this application"), [this] { close(); });
 
@@ -152,6 +156,9 @@ void MainFrame::buildMenus() {
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->menuAction()->setStatusTip(QStringLiteral("Report data"));
     add(reports, QStringLiteral("Kelvora (All)"), QString(), [] { people::startProfileALL(); });
+    add(reports, QStringLiteral("Summary for the &Doctor"),
+        QStringLiteral("Print a summary of the current person for the doctor"),
+        [] { people::startDoctorSummary(); });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     add(window, QStringLiteral("T&ile"), QStringLiteral("Arrange multiple opened windows"),

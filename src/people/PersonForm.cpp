@@ -7,8 +7,11 @@
 #include "HealthProfile.h"
 #include "People.h"
 
+#include "DoctorSummary.h"
 #include "platform/Shell.h"
+
 #include "readings/ReadingsReports.h"
+#include "readings/TrendsWindow.h"
 #include "reference/Reference.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kelvora::people {
 
@@ -88,11 +92,22 @@ void PersonForm::build(ui::FormWindow& form) {
 }
 
 QWidget* PersonForm::leftOfButtons(ui::FormWindow& form) {
-    m_printProfile = ui::makeButton(&form, QStringLiteral("&Print Health Profile"),
+    auto* reports = new QWidget(&form);
+    // One above the other: side by side they widen the form past small screens.
+    auto* row = new QVBoxLayout(reports);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_printProfile = ui::makeButton(reports, QStringLiteral("&Print Health Profile"),
                                     QStringLiteral("Print information"), "printProfileButton");
     m_printProfile->setIcon(QIcon(QStringLiteral(":/kelvora/people/print.svg")));
     QObject::connect(m_printProfile, &QPushButton::clicked, &form, [this] { printProfile(); });
-    return m_printProfile;
+    m_printSummary = ui::makeButton(reports, QStringLiteral("Summary for the &Doctor"),
+                                    QStringLiteral("Print a summary of this person and the last "
+                                                   "90 days of readings for the doctor"),
+                                    "doctorSummaryButton");
+    QObject::connect(m_printSummary, &QPushButton::clicked, &form, [this] { printSummary(); });
+    row->addWidget(m_printProfile);
+    row->addWidget(m_printSummary);
+    return reports;
 }
 
 QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
@@ -123,8 +138,9 @@ QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
 
 void PersonForm::opened(ui::FormWindow& form) {
     if (form.request() == ui::Request::View)
-        for (QPushButton* b : {m_plansButton, m_scheduleButton, m_doctorsButton, m_pushDownButton,
-                               m_printBloodPressure, m_printGlucose, m_printProfile})
+        for (QPushButton* b :
+             {m_plansButton, m_scheduleButton, m_doctorsButton, m_pushDownButton,
+              m_printBloodPressure, m_printGlucose, m_printProfile, m_printSummary})
             b->setEnabled(false);
     // The snapshot that decides the update stamp, and the current person.
     m_snapshot = form.record();
@@ -136,6 +152,8 @@ void PersonForm::opened(ui::FormWindow& form) {
 void PersonForm::refreshReadings() {
     m_bloodPressure->refresh();
     m_glucose->refresh();
+    if (m_trends)
+        m_trends->reload();
 }
 
 void PersonForm::nameAccepted() {
@@ -143,6 +161,8 @@ void PersonForm::nameAccepted() {
     if (name.trimmed().isEmpty())
         return;
     setPersonName(name);
+    if (m_trends)
+        m_trends->setPerson(name);
     refreshReadings();
 }
 
@@ -224,15 +244,56 @@ void PersonForm::printProfile() {
     profile(m_form->context());
 }
 
+bool PersonForm::hasName() {
+    const ui::AppState* state = ui::AppState::instance();
+    if (state && !state->personName().trimmed().isEmpty())
+        return true;
+    ui::ShownMessage notice;
+    notice.number = NameFirstNotice;
+    notice.level = ui::MessageLevel::Notice;
+    notice.title = QStringLiteral("Name Needed");
+    notice.text = QStringLiteral("Enter the person's name on tab 1 first: readings are kept "
+                                 "under the person's name.");
+    notice.buttons = {ui::Answer::Ok};
+    m_form->context().ask(notice);
+    return false;
+}
+
 // The logs run on contexts of their own and read the current person.
 void PersonForm::printLog(bool bloodPressure) {
     m_form->copyToBuffer();
+    if (!hasName())
+        return;
     if (bloodPressure)
         readings::startBpaverages();
     else
         readings::startGlucreport();
     m_form->redisplay();
     refreshReadings();
+}
+
+// Like the profile: the person as the form holds it, on the form's context.
+void PersonForm::printSummary() {
+    m_form->copyToBuffer();
+    if (!hasName())
+        return;
+    m_form->context().buffer(TableId::PersonsName) = m_form->record();
+    doctorSummary(m_form->context());
+}
+
+// One trends window for the form: a second press brings it forward.
+void PersonForm::openTrends(bool bloodPressure) {
+    m_form->copyToBuffer();
+    if (!hasName())
+        return;
+    const auto kind =
+        bloodPressure ? readings::TrendKind::BloodPressure : readings::TrendKind::Glucose;
+    if (m_trends) {
+        m_trends->setKind(kind);
+        ui::WindowHost::activate(m_trends);
+        return;
+    }
+    m_trends = readings::startTrends(kind, ui::AppState::instance()->personName());
 }
 
 void PersonForm::pushDown() {
@@ -384,6 +445,9 @@ void PersonForm::cancelHandled(ui::FormWindow& form) {
 
 void PersonForm::finished(ui::FormWindow& form, ui::Response) {
     setPersonName(QString());
+    // The trends belong to this form's person.
+    if (m_trends)
+        m_trends->close();
     for (TableId t : OtherTables)
         form.context().relation(t).close();
 }

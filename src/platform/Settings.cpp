@@ -31,6 +31,11 @@ constexpr SettingKey Table[] = {
     SearchEngine,
     DonationPayment,
     DonationSite,
+    BpCategories,
+    GlucoseUnit,
+    GlucoseTargetLow,
+    GlucoseTargetHigh,
+    IncludeChart,
     ColumnLayout,
 };
 

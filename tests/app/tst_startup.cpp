@@ -191,10 +191,13 @@ private slots:
                                                      QStringLiteral("&People"), QStringLiteral("&Reports"),
                                                      QStringLiteral("&Window"), QStringLiteral("&Help"),
                                                      QStringLiteral("&Useful Links")}));
-            QCOMPARE(entries(frame, QStringLiteral("&File")),
-                     (QStringList{QStringLiteral("&Print Setup ...|Setup printer"),
-                                  QStringLiteral("&Check and Repair Data Files...|Check every data file and repair what is damaged"),
-                                  QStringLiteral("-"), QStringLiteral("E&xit|Exit this application")}));
+            QCOMPARE(
+                entries(frame, QStringLiteral("&File")),
+                (QStringList{QStringLiteral("&Print Setup ...|Setup printer"),
+                             QStringLiteral("&Check and Repair Data Files...|Check every data file "
+                                            "and repair what is damaged"),
+                             QStringLiteral("&Settings...|Change how the program shows and prints"),
+                             QStringLiteral("-"), QStringLiteral("E&xit|Exit this application")}));
             QCOMPARE(entries(frame, QStringLiteral("&Edit")),
                      (QStringList{QStringLiteral("Cu&t|Cut Selection To Clipboard"),
                                   QStringLiteral("&Copy|Copy Selection To Clipboard"),
@@ -210,7 +213,10 @@ private slots:
                                   QStringLiteral("Make A Donation|"), QStringLiteral("Tamberly Series|"),
                                   QStringLiteral("About|")}));
             QCOMPARE(entries(frame, QStringLiteral("&People")), QStringList{QStringLiteral("Add Update or Change People|")});
-            QCOMPARE(entries(frame, QStringLiteral("&Reports")), QStringList{QStringLiteral("Kelvora (All)|")});
+            QCOMPARE(entries(frame, QStringLiteral("&Reports")),
+                     (QStringList{QStringLiteral("Kelvora (All)|"),
+                                  QStringLiteral("Summary for the &Doctor|Print a summary of the "
+                                                 "current person for the doctor")}));
             QCOMPARE(entries(frame, QStringLiteral("&Useful Links")), QStringList{QStringLiteral("Links|")});
             QVERIFY(QFile::exists(QStringLiteral("PRESCRIP.db")));
         });

@@ -245,8 +245,13 @@ void FormWindow::joinPages(QWidget* leftOfButtons) {
     for (qsizetype i = 1; i < m_pageEnds.size(); ++i)
         nav->addTabPair(m_pageEnds[i - 1].second, m_pageEnds[i].first);
     QList<QWidget*> buttons;
+    // What stands left of OK: one control, or a row of them.
     if (leftOfButtons && leftOfButtons->focusPolicy() & Qt::TabFocus)
         buttons << leftOfButtons;
+    else if (leftOfButtons)
+        for (QWidget* w : leftOfButtons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->focusPolicy() & Qt::TabFocus)
+                buttons << w;
     buttons << m_ok << m_cancel << m_help;
     nav->addTabPair(m_pageEnds.last().second, buttons.first());
     for (qsizetype i = 1; i < buttons.size(); ++i)

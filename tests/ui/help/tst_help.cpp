@@ -229,7 +229,7 @@ void TestHelp::fullTextSearchFindsTopic() {
     auto* input = query->findChild<QLineEdit*>();
     QVERIFY(input);
     // A word found only in the body of one topic, never in a title.
-    QTest::keyClicks(input, QStringLiteral("diastolic"));
+    QTest::keyClicks(input, QStringLiteral("minimums"));
     QTest::keyClick(input, Qt::Key_Return);
 
     auto* list = results->findChild<QTextBrowser*>();
