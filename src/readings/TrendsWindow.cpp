@@ -172,10 +172,21 @@ void TrendsWindow::setPerson(const QString& person) {
     reload();
 }
 
+// Only the kind shown is read: the other waits until it is chosen.
 void TrendsWindow::reload() {
-    m_bloodPressure = readBloodPressure(m_context.table(TableId::Bloodpre), m_person);
-    m_glucose = readGlucose(m_context.table(TableId::Glucose), m_person);
+    m_loaded = {};
     refresh();
+}
+
+void TrendsWindow::load() {
+    const auto kind = std::size_t(m_kind);
+    if (m_loaded[kind])
+        return;
+    m_loaded[kind] = true;
+    if (m_kind == TrendKind::BloodPressure)
+        m_bloodPressure = readBloodPressure(m_context.table(TableId::Bloodpre), m_person);
+    else
+        m_glucose = readGlucose(m_context.table(TableId::Glucose), m_person);
 }
 
 void TrendsWindow::setKind(TrendKind kind) {
@@ -217,6 +228,7 @@ void TrendsWindow::periodChosen() {
 }
 
 void TrendsWindow::refresh() {
+    load();
     m_settings = readingSettings();
     const Period shown = period();
     QList<StatisticRow> rows;

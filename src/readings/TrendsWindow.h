@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QComboBox;
@@ -52,6 +53,7 @@ protected:
 
 private:
     void refresh();
+    void load();
     void periodChosen();
 
     ui::WindowContext& m_context;
@@ -61,6 +63,7 @@ private:
     ReadingSettings m_settings;
     std::vector<BpReading> m_bloodPressure;
     std::vector<GlucoseReading> m_glucose;
+    std::array<bool, 2> m_loaded{}; // by TrendKind
     QComboBox* m_kindBox = nullptr;
     QComboBox* m_periodBox = nullptr;
     QDateEdit* m_from = nullptr;
