@@ -10,6 +10,7 @@
 #include "ui/Procedure.h"
 #include "ui/StatusTexts.h"
 #include "ui/report/BandRenderer.h"
+#include "ui/report/ReportOutput.h"
 #include "ui/report/Picture.h"
 #include "ui/report/TextMetrics.h"
 #include "ui/report/WindowFrame.h"
@@ -384,6 +385,10 @@ private slots:
         for (int p = 0; p < off.pageCount(); ++p)
             QCOMPARE(withoutPageNumber(on.texts(p + 1)), withoutPageNumber(off.texts(p)));
         QCOMPARE(test::textsFrom(on, 1, QStringLiteral("Page "), 2).value(1), QStringLiteral("2"));
+        if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+            renderPage(on, 1, 60).save(QString::fromLocal8Bit(dir) +
+                                       (glucose ? QStringLiteral("/glucose-log-first-page.png")
+                                                : QStringLiteral("/bp-log-first-page.png")));
         QVERIFY(f.presenter->shown.isEmpty());
     }
 
