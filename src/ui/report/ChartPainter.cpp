@@ -24,6 +24,11 @@ constexpr int LinePen = 12;
 constexpr int FramePen = 8;
 constexpr int GridPen = 4;
 constexpr int GridGrey = 190;
+// Points closer than this (thousandths of an inch) are drawn as one slice.
+constexpr int SliceWidth = 16;
+// Above this many points a line is stroked without antialiasing: a dashed
+// antialiased line of thousands of points took half a second to draw.
+constexpr std::size_t SmoothPoints = 400;
 
 double power10(int decimals) {
     return std::pow(10.0, decimals);
@@ -247,8 +252,8 @@ private:
     // cost, so that a hundred thousand readings draw as fast as a few.
     std::vector<QPointF> placed(const PanelGeometry& g, const ChartSeries& s) const {
         std::vector<QPointF> out;
-        const int slices = std::max(1, g.plot.width() / 8);
-        const bool thin = s.points.size() > std::size_t(slices) * 4;
+        const int slices = std::max(1, g.plot.width() / SliceWidth);
+        const bool thin = s.points.size() > std::size_t(slices) * 2;
         out.reserve(thin ? std::size_t(slices) * 2 : s.points.size());
         int slice = -1;
         QPointF low, high;
@@ -270,7 +275,7 @@ private:
                 out.push_back(at);
                 continue;
             }
-            const int n = int((at.x() - g.plot.left()) / 8);
+            const int n = int((at.x() - g.plot.left()) / SliceWidth);
             if (n != slice) {
                 flush();
                 slice = n;
@@ -292,7 +297,9 @@ private:
             return;
         const std::vector<QPointF> points = placed(g, s);
         setPen(LinePen, 0, s.dashed ? Qt::DashLine : Qt::SolidLine);
+        m_p.setRenderHint(QPainter::Antialiasing, points.size() <= SmoothPoints);
         m_p.drawPolyline(points.data(), int(points.size()));
+        m_p.setRenderHint(QPainter::Antialiasing, true);
         if (s.points.size() <= std::size_t(std::max(1, g.plot.width() / 25)))
             for (const QPointF& at : points)
                 drawMarker(at, s.marker);
