@@ -4,7 +4,9 @@
 #include "exchange/BackupWindows.h"
 #include "exchange/ExportWindow.h"
 #include "exchange/ImportWindow.h"
+#include "SettingsWindow.h"
 #include "info/InfoWindows.h"
+#include "people/DoctorSummary.h"
 #include "people/HealthProfile.h"
 #include "medications/Medications.h"
 #include "medications/RefillReminders.h"
@@ -222,6 +224,8 @@ void MainFrame::buildMenus() {
         [this] { ui::AppState::instance()->printer()->setup(this); });
     add(file, QStringLiteral("&Check and Repair Data Files..."),
         QStringLiteral("Check every data file and repair what is damaged"), [this] { checkAndRepair(); });
+    add(file, QStringLiteral("&Settings..."),
+        QStringLiteral("Change how the program shows and prints"), [] { openSettings(); });
     file->addSeparator();
     add(file, QStringLiteral("&Import Readings..."),
         QStringLiteral("Import blood-pressure and glucose readings from a CSV file"),
@@ -249,6 +253,9 @@ void MainFrame::buildMenus() {
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->menuAction()->setStatusTip(QStringLiteral("Report data"));
     add(reports, QStringLiteral("Kelvora (All)"), QString(), [] { people::startProfileALL(); });
+    add(reports, QStringLiteral("Summary for the &Doctor"),
+        QStringLiteral("Print a summary of the current person for the doctor"),
+        [] { people::startDoctorSummary(); });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     add(window, QStringLiteral("T&ile"), QStringLiteral("Arrange multiple opened windows"),

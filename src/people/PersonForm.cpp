@@ -8,8 +8,11 @@
 #include "People.h"
 
 #include "medications/Medications.h"
+#include "DoctorSummary.h"
 #include "platform/Shell.h"
+
 #include "readings/ReadingsReports.h"
+#include "readings/TrendsWindow.h"
 #include "reference/Reference.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
@@ -30,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kelvora::people {
 
@@ -89,24 +93,31 @@ void PersonForm::build(ui::FormWindow& form) {
 }
 
 QWidget* PersonForm::leftOfButtons(ui::FormWindow& form) {
-    // The person's medications and family history, each in a list of its own,
-    // beside the profile.
+    // The profile and the doctor's summary, and the person's medications and
+    // family history (each a list of its own): two rows, since four buttons
+    // side by side widen the form past small screens.
     auto* row = new QWidget(&form);
+    auto* buttons = new QGridLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_printProfile = ui::makeButton(row, QStringLiteral("&Print Health Profile"),
                                     QStringLiteral("Print information"), "printProfileButton");
     m_printProfile->setIcon(QIcon(QStringLiteral(":/kelvora/people/print.svg")));
     QObject::connect(m_printProfile, &QPushButton::clicked, &form, [this] { printProfile(); });
-    auto* buttons = new QHBoxLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addWidget(m_printProfile);
+    m_printSummary = ui::makeButton(row, QStringLiteral("Summary for the &Doctor"),
+                                    QStringLiteral("Print a summary of this person and the last "
+                                                   "90 days of readings for the doctor"),
+                                    "doctorSummaryButton");
+    QObject::connect(m_printSummary, &QPushButton::clicked, &form, [this] { printSummary(); });
     m_medicationsButton =
         ui::makeButton(row, QStringLiteral("Medications..."),
                        QStringLiteral("The person's prescriptions"), "medicationsButton");
     m_familyButton =
         ui::makeButton(row, QStringLiteral("Family History..."),
                        QStringLiteral("Illnesses in the person's family"), "familyHistoryButton");
-    buttons->addWidget(m_medicationsButton);
-    buttons->addWidget(m_familyButton);
+    buttons->addWidget(m_printProfile, 0, 0);
+    buttons->addWidget(m_medicationsButton, 0, 1);
+    buttons->addWidget(m_printSummary, 1, 0);
+    buttons->addWidget(m_familyButton, 1, 1);
     QObject::connect(m_medicationsButton, &QPushButton::clicked, &form,
                      [this] { openPersonsList(true); });
     QObject::connect(m_familyButton, &QPushButton::clicked, &form,
@@ -156,9 +167,10 @@ QWidget* PersonForm::rightOfButtons(ui::FormWindow& form) {
 
 void PersonForm::opened(ui::FormWindow& form) {
     if (form.request() == ui::Request::View)
-        for (QPushButton* b : {m_plansButton, m_scheduleButton, m_doctorsButton, m_pushDownButton,
-                               m_printBloodPressure, m_printGlucose, m_printProfile,
-                               m_medicationsButton, m_familyButton})
+        for (QPushButton* b :
+             {m_plansButton, m_scheduleButton, m_doctorsButton, m_pushDownButton,
+              m_printBloodPressure, m_printGlucose, m_printProfile, m_printSummary,
+              m_medicationsButton, m_familyButton})
             b->setEnabled(false);
     // The snapshot that decides the update stamp, and the current person.
     m_snapshot = form.record();
@@ -170,6 +182,8 @@ void PersonForm::opened(ui::FormWindow& form) {
 void PersonForm::refreshReadings() {
     m_bloodPressure->refresh();
     m_glucose->refresh();
+    if (m_trends)
+        m_trends->reload();
 }
 
 void PersonForm::nameAccepted() {
@@ -177,6 +191,8 @@ void PersonForm::nameAccepted() {
     if (name.trimmed().isEmpty())
         return;
     setPersonName(name);
+    if (m_trends)
+        m_trends->setPerson(name);
     refreshReadings();
 }
 
@@ -258,15 +274,56 @@ void PersonForm::printProfile() {
     profile(m_form->context());
 }
 
+bool PersonForm::hasName() {
+    const ui::AppState* state = ui::AppState::instance();
+    if (state && !state->personName().trimmed().isEmpty())
+        return true;
+    ui::ShownMessage notice;
+    notice.number = NameFirstNotice;
+    notice.level = ui::MessageLevel::Notice;
+    notice.title = QStringLiteral("Name Needed");
+    notice.text = QStringLiteral("Enter the person's name on tab 1 first: readings are kept "
+                                 "under the person's name.");
+    notice.buttons = {ui::Answer::Ok};
+    m_form->context().ask(notice);
+    return false;
+}
+
 // The logs run on contexts of their own and read the current person.
 void PersonForm::printLog(bool bloodPressure) {
     m_form->copyToBuffer();
+    if (!hasName())
+        return;
     if (bloodPressure)
         readings::startBpaverages();
     else
         readings::startGlucreport();
     m_form->redisplay();
     refreshReadings();
+}
+
+// Like the profile: the person as the form holds it, on the form's context.
+void PersonForm::printSummary() {
+    m_form->copyToBuffer();
+    if (!hasName())
+        return;
+    m_form->context().buffer(TableId::PersonsName) = m_form->record();
+    doctorSummary(m_form->context());
+}
+
+// One trends window for the form: a second press brings it forward.
+void PersonForm::openTrends(bool bloodPressure) {
+    m_form->copyToBuffer();
+    if (!hasName())
+        return;
+    const auto kind =
+        bloodPressure ? readings::TrendKind::BloodPressure : readings::TrendKind::Glucose;
+    if (m_trends) {
+        m_trends->setKind(kind);
+        ui::WindowHost::activate(m_trends);
+        return;
+    }
+    m_trends = readings::startTrends(kind, ui::AppState::instance()->personName());
 }
 
 void PersonForm::pushDown() {
@@ -429,6 +486,9 @@ void PersonForm::cancelHandled(ui::FormWindow& form) {
 
 void PersonForm::finished(ui::FormWindow& form, ui::Response) {
     setPersonName(QString());
+    // The trends belong to this form's person.
+    if (m_trends)
+        m_trends->close();
     for (TableId t : OtherTables)
         form.context().relation(t).close();
 }

@@ -6,6 +6,8 @@
 #include "storage/Record.h"
 #include "ui/form/FormWindow.h"
 
+#include <QPointer>
+
 #include <array>
 
 class QLineEdit;
@@ -16,11 +18,16 @@ class ListControl;
 class LookupCombo;
 } // namespace kelvora::ui
 
+namespace kelvora::readings {
+class TrendsWindow;
+}
+
 namespace kelvora::people {
 
 // The form's own questions, numbered apart from the shared message table.
 inline constexpr int PushDownQuestion = 101;
 inline constexpr int CarryReadingsQuestion = 102;
+inline constexpr int NameFirstNotice = 103;
 
 class PersonForm final : public ui::FormContent {
 public:
@@ -61,6 +68,11 @@ private:
     void printProfile();
     void printLog(bool bloodPressure);
     void openPersonsList(bool medications);
+    void printSummary();
+    void openTrends(bool bloodPressure);
+    // False, after telling the user, while the person has no name: readings
+    // belong to a person by name, and a blank name is nobody's.
+    bool hasName();
     void refreshReadings();
     bool changedSinceSnapshot(const storage::Record& record) const;
     bool moveReadings(storage::TableId table, const QString& from, const QString& to);
@@ -83,6 +95,10 @@ private:
     QPushButton* m_printProfile = nullptr;
     QPushButton* m_medicationsButton = nullptr;
     QPushButton* m_familyButton = nullptr;
+    QPushButton* m_printSummary = nullptr;
+    QPushButton* m_trendsBloodPressure = nullptr;
+    QPushButton* m_trendsGlucose = nullptr;
+    QPointer<readings::TrendsWindow> m_trends;
 
     // The change-detection snapshot, taken when the window has opened.
     storage::Record m_snapshot;

@@ -4,6 +4,7 @@
 
 #include "people/Conditions.h"
 
+#include "readings/ReadingSettings.h"
 #include "readings/Readings.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
@@ -26,6 +27,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <cmath>
 
 namespace kelvora::people {
 
@@ -529,6 +532,9 @@ void PersonForm::buildReadings() {
         [this](void (*procedure)(ui::WindowContext&, const ui::FormCall&, QWidget*, ui::FormDone)) {
             return [this, procedure](ui::WindowContext&, const ui::FormCall& call, QWidget*,
                                      ui::FormDone done) {
+                // A reading added now would belong to nobody.
+                if (call.request == ui::Request::Insert && !hasName())
+                    return done(ui::Response::Cancelled);
                 m_form->callForm(procedure, call, std::move(done));
             };
         };
@@ -610,6 +616,12 @@ void PersonForm::buildReadings() {
                        QStringLiteral("Print BP Log For Doctor"), "printBloodPressureButton");
     QObject::connect(m_printBloodPressure, &QPushButton::clicked, m_form,
                      [this] { printLog(true); });
+    m_trendsBloodPressure =
+        ui::makeButton(body, QStringLiteral("Trends..."),
+                       QStringLiteral("Chart and statistics of the blood pressure readings"),
+                       "bloodPressureTrendsButton");
+    QObject::connect(m_trendsBloodPressure, &QPushButton::clicked, m_form,
+                     [this] { openTrends(true); });
     {
         QGridLayout* grid = bpPage->grid();
         grid->addWidget(m_bloodPressure, 0, 0);
@@ -619,13 +631,21 @@ void PersonForm::buildReadings() {
         buttons->addWidget(m_bloodPressure->button(ui::ListCommand::Change));
         buttons->addWidget(m_bloodPressure->button(ui::ListCommand::Delete));
         buttons->addStretch();
-        buttons->addWidget(m_printBloodPressure);
-        grid->addLayout(buttons, 1, 0, 1, 2);
+        grid->addLayout(buttons, 1, 0);
+        // The readings' own reports under the information, so that the
+        // page is no wider than before they came.
+        auto* reports = new QHBoxLayout;
+        reports->addStretch();
+        reports->addWidget(m_trendsBloodPressure);
+        reports->addWidget(m_printBloodPressure);
+        grid->addLayout(reports, 1, 1);
         grid->setColumnStretch(0, 3);
         grid->setColumnStretch(1, 2);
-        bpPage->order({m_bloodPressure->list()->view(), m_bloodPressure->button(ui::ListCommand::Insert),
+        bpPage->order({m_bloodPressure->list()->view(),
+                       m_bloodPressure->button(ui::ListCommand::Insert),
                        m_bloodPressure->button(ui::ListCommand::Change),
-                       m_bloodPressure->button(ui::ListCommand::Delete), m_printBloodPressure});
+                       m_bloodPressure->button(ui::ListCommand::Delete), m_trendsBloodPressure,
+                       m_printBloodPressure});
         bpPage.reset();
     }
 
@@ -641,6 +661,15 @@ void PersonForm::buildReadings() {
     const Qt::Alignment centre = Qt::AlignHCenter;
     ListColumn reading = number(GLU::READING, QStringLiteral("Reading"), 35, centre);
     reading.headerAlign = centre;
+    // In the unit the household reads glucose in; stored in mg/dL.
+    if (const readings::GlucoseUnit unit = readings::readingSettings().unit;
+        unit == readings::GlucoseUnit::MmolPerL) {
+        reading.header = QStringLiteral("Reading ") + readings::unitName(unit);
+        reading.numberText = [unit](double value) {
+            const int mgPerDl = int(std::lround(value));
+            return mgPerDl ? readings::glucoseText(mgPerDl, unit) : QStringLiteral("0");
+        };
+    }
     ui::ListDeclaration glucose{
         .procedure = QStringLiteral("UpdatePersonsName.Glucose"),
         .caption = QStringLiteral("Blood Glucose"),
@@ -670,6 +699,11 @@ void PersonForm::buildReadings() {
     m_printGlucose = ui::makeButton(body, QStringLiteral("Print Log For Doctor"),
                                     QStringLiteral("Print Log For Doctor"), "printGlucoseButton");
     QObject::connect(m_printGlucose, &QPushButton::clicked, m_form, [this] { printLog(false); });
+    m_trendsGlucose =
+        ui::makeButton(body, QStringLiteral("Trends..."),
+                       QStringLiteral("Chart and statistics of the blood glucose readings"),
+                       "glucoseTrendsButton");
+    QObject::connect(m_trendsGlucose, &QPushButton::clicked, m_form, [this] { openTrends(false); });
     {
         QGridLayout* grid = gluPage->grid();
         grid->addWidget(m_glucose, 0, 0, 2, 1);
@@ -689,12 +723,17 @@ void PersonForm::buildReadings() {
         buttons->addWidget(m_glucose->button(ui::ListCommand::Change));
         buttons->addWidget(m_glucose->button(ui::ListCommand::Delete));
         buttons->addStretch();
-        buttons->addWidget(m_printGlucose);
-        grid->addLayout(buttons, 2, 0, 1, 2);
+        grid->addLayout(buttons, 2, 0);
+        auto* reports = new QHBoxLayout;
+        reports->addStretch();
+        reports->addWidget(m_trendsGlucose);
+        reports->addWidget(m_printGlucose);
+        grid->addLayout(reports, 2, 1);
         grid->setColumnStretch(0, 3);
         grid->setColumnStretch(1, 2);
         gluPage->order({m_glucose->list()->view(), m_glucose->button(ui::ListCommand::Insert),
-                        m_glucose->button(ui::ListCommand::Change), m_glucose->button(ui::ListCommand::Delete),
+                        m_glucose->button(ui::ListCommand::Change),
+                        m_glucose->button(ui::ListCommand::Delete), m_trendsGlucose,
                         m_printGlucose});
         gluPage.reset();
     }

@@ -24,6 +24,8 @@ bool isValid(const SettingKey& key, const QString& stored) {
         return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") &&
                !url.host().isEmpty();
     }
+    case SettingType::Choice:
+        return choicesOf(key).contains(v);
     case SettingType::ColumnLayout:
         return QRegularExpression(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$")).match(v).hasMatch();
     case SettingType::Text:
@@ -32,6 +34,10 @@ bool isValid(const SettingKey& key, const QString& stored) {
     return std::none_of(v.cbegin(), v.cend(), [](QChar c) {
         return c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter;
     });
+}
+
+QStringList choicesOf(const SettingKey& key) {
+    return key.choices.toString().split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
 QString read(const SettingsStore& store, const SettingKey& key) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -18,6 +19,7 @@ enum class SettingType {
     YesNo,        // "Yes" or "No"
     Number,       // a decimal number; blank means the window's own default
     ColumnLayout, // a list's column layout, base64
+    Choice,       // one of the texts of `choices`
 };
 
 struct SettingKey {
@@ -28,7 +30,12 @@ struct SettingKey {
     // A Number's valid range; a stored number outside it reads as the default.
     int minimum = 0;
     int maximum = 0;
+    // A Choice's values, separated by "|", as stored and as shown.
+    QStringView choices = {};
 };
+
+// The values of a Choice key, in their order.
+QStringList choicesOf(const SettingKey& key);
 
 // Whether a stored text is a valid value of the key: a Number within its
 // range, "Yes" or "No", an absolute http(s) address, base64 for a layout,

@@ -97,6 +97,37 @@ inline constexpr SettingKey RefillReminders{u"Reminders", u"RefillReminders", u"
                                             SettingType::YesNo};
 inline constexpr SettingKey RemindersDismissed{u"Reminders", u"DismissedOn", u"",
                                                SettingType::Text};
+// How readings are shown: the trends window, the logs and the doctor's
+// summary read these; the Settings window changes them.
+inline constexpr SettingKey BpCategories{.section = u"Readings",
+                                         .name = u"BpCategories",
+                                         .defaultValue = u"ACC/AHA 2017",
+                                         .type = SettingType::Choice,
+                                         .choices = u"ACC/AHA 2017|ESC/ESH 2018"};
+inline constexpr SettingKey GlucoseUnit{.section = u"Readings",
+                                        .name = u"GlucoseUnit",
+                                        .defaultValue = u"mg/dL",
+                                        .type = SettingType::Choice,
+                                        .choices = u"mg/dL|mmol/L"};
+// The glucose target band in mg/dL; the two ranges never overlap, so the
+// low end stays below the high end whatever is chosen.
+inline constexpr SettingKey GlucoseTargetLow{.section = u"Readings",
+                                             .name = u"GlucoseTargetLow",
+                                             .defaultValue = u"70",
+                                             .type = SettingType::Number,
+                                             .minimum = 54,
+                                             .maximum = 120};
+inline constexpr SettingKey GlucoseTargetHigh{.section = u"Readings",
+                                              .name = u"GlucoseTargetHigh",
+                                              .defaultValue = u"180",
+                                              .type = SettingType::Number,
+                                              .minimum = 121,
+                                              .maximum = 300};
+// The logs' first page with the chart and the statistics.
+inline constexpr SettingKey IncludeChart{.section = u"Readings",
+                                         .name = u"IncludeChart",
+                                         .defaultValue = u"Yes",
+                                         .type = SettingType::YesNo};
 
 // A list's column layout for one sort order, in the layouts store: the
 // section is the list's procedure, the key "SortOrder" and the order's

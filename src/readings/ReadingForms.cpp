@@ -3,6 +3,9 @@
 // stamped with today's date and the time to the hundredth of a second.
 #include "Readings.h"
 
+#include "readings/ReadingSettings.h"
+#include "readings/ValueRanges.h"
+
 #include "storage/Codec.h"
 #include "storage/Fields.h"
 #include "ui/AppState.h"
@@ -11,6 +14,11 @@
 #include "ui/form/PageBuilder.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kelvora::readings {
 
@@ -18,19 +26,70 @@ using namespace storage;
 
 namespace {
 
+struct ReadingNumber {
+    Field field;
+    QString prompt;
+    Measure measure;
+};
+
 struct ReadingDeclaration {
     QString tabCaption;
     Field date;
     Field time;
-    QList<QPair<Field, QString>> numbers; // whole numbers of up to 3 digits
+    QList<ReadingNumber> numbers; // whole numbers of up to 3 digits
     Field comment;
     Field person;
 };
 
+// Typed in mmol/L, in whole mg/dL. The range's edges as they show (50.0
+// is 900 mg/dL shown, but 901 typed) are taken as those edges.
+int storedGlucose(double mmol) {
+    const int mg = mgPerDlFromMmol(mmol);
+    const ValueRange& range = rangeOf(Measure::Glucose);
+    const auto tenths = [](double v) { return std::lround(v * 10); };
+    if (tenths(mmol) >= tenths(mmolFromMgPerDl(range.low)) &&
+        tenths(mmol) <= tenths(mmolFromMgPerDl(range.high)))
+        return std::clamp(mg, range.low, range.high);
+    return mg;
+}
+
+// A glucose value typed and shown in mmol/L, one decimal, stored in whole
+// mg/dL. A value left untouched is kept as stored: shown as 5.6 and stored
+// again it would move from 100 to 101 mg/dL.
+ui::Binder mmolBinder(Field field) {
+    return [field](const QString& prompt, QWidget* parent) {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(ui::objectNameFor(field, "Edit"));
+        edit->setAccessibleName(ui::accessibleNameFor(prompt));
+        edit->setAlignment(Qt::AlignRight);
+        edit->setMaxLength(4);
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]?)?")), edit));
+        ui::FieldBinding b;
+        b.field = field;
+        b.control = edit;
+        b.historyControls = {edit};
+        b.lockForView = [edit] { edit->setReadOnly(true); };
+        b.load = [edit, field](const Record& r) {
+            const int v = int(std::lround(r.number(field)));
+            edit->setText(v ? glucoseText(v, GlucoseUnit::MmolPerL) : QString());
+        };
+        b.store = [edit, field](Record& r) {
+            if (!edit->isModified())
+                return;
+            QString typed = edit->text();
+            typed.replace(QLatin1Char(','), QLatin1Char('.'));
+            r.setNumber(field, typed.isEmpty() ? 0 : storedGlucose(typed.toDouble()));
+        };
+        return b;
+    };
+}
+
 class ReadingContent final : public ui::FormContent {
 public:
     explicit ReadingContent(ReadingDeclaration declaration)
-        : m_declaration(std::move(declaration)) {}
+        : m_declaration(std::move(declaration))
+        , m_unit(readingSettings().unit) {}
 
     void build(ui::FormWindow& form) override {
         ui::PageBuilder page(form, {.caption = m_declaration.tabCaption});
@@ -42,12 +101,19 @@ public:
         page.field({.prompt = QStringLiteral("Time:"),
                     .bind = ui::timeBinder(m_declaration.time),
                     .at = {.row = row++, .column = 1, .align = Qt::AlignLeft}});
-        for (const auto& [field, prompt] : m_declaration.numbers)
-            page.field({.prompt = prompt,
-                        .bind = ui::wholeNumberBinder(field, 3),
-                        .at = {.row = row++, .column = 1, .align = Qt::AlignLeft},
+        for (const ReadingNumber& n : m_declaration.numbers) {
+            const bool glucose = n.measure == Measure::Glucose;
+            const bool mmol = glucose && m_unit == GlucoseUnit::MmolPerL;
+            page.field({.prompt = n.prompt,
+                        .bind = mmol ? mmolBinder(n.field) : ui::wholeNumberBinder(n.field, 3),
+                        .at = {.row = row, .column = 1, .align = Qt::AlignLeft},
                         .widthDu = 24,
                         .fixed = true});
+            // The unit beside the value: glucose may be in either.
+            if (glucose)
+                page.text(unitName(m_unit), {.row = row, .column = 2, .align = Qt::AlignLeft});
+            ++row;
+        }
         page.field({.prompt = QStringLiteral("Comment:"),
                     .bind = ui::textBinder(m_declaration.comment, 35),
                     .at = {.row = row++, .column = 1},
@@ -68,8 +134,55 @@ public:
         record.setTime(m_declaration.time, timeNumber(now.time()));
     }
 
+    // Impossible values are refused, naming the field and its range; a
+    // value not entered (blank) and a stored value left as it was pass.
+    bool beforeWrite(ui::FormWindow& form, Record& record) override {
+        const Record& read = form.read().record;
+        auto value = [&record](const ReadingNumber& n) {
+            return int(std::lround(record.number(n.field)));
+        };
+        auto changed = [&](const ReadingNumber& n) {
+            return value(n) != int(std::lround(read.number(n.field)));
+        };
+        bool anyChanged = false;
+        for (const ReadingNumber& n : m_declaration.numbers)
+            anyChanged = anyChanged || changed(n);
+        if (!anyChanged)
+            return true;
+        for (const ReadingNumber& n : m_declaration.numbers) {
+            if (value(n) == 0 || !changed(n))
+                continue;
+            const QString why = refusal(
+                n.measure, value(n), n.measure == Measure::Glucose ? m_unit : GlucoseUnit::MgPerDl);
+            if (!why.isEmpty())
+                return refuse(form, n.field, why);
+        }
+        if (m_declaration.numbers.size() >= 2) {
+            const ReadingNumber& systolic = m_declaration.numbers[0];
+            const ReadingNumber& diastolic = m_declaration.numbers[1];
+            if (value(systolic) != 0 && value(diastolic) >= value(systolic))
+                return refuse(form, diastolic.field,
+                              QStringLiteral("Diastolic must be below the systolic."));
+        }
+        return true;
+    }
+
 private:
+    static bool refuse(ui::FormWindow& form, Field field, const QString& why) {
+        ui::ShownMessage notice;
+        notice.number = ValueRefused;
+        notice.level = ui::MessageLevel::Notice;
+        notice.title = QStringLiteral("Value Not Possible");
+        notice.text = why;
+        notice.buttons = {ui::Answer::Ok};
+        form.context().ask(notice);
+        if (auto* edit = form.findChild<QLineEdit*>(ui::objectNameFor(field, "Edit")))
+            edit->setFocus();
+        return false;
+    }
+
     ReadingDeclaration m_declaration;
+    GlucoseUnit m_unit;
 };
 
 } // namespace
@@ -85,9 +198,15 @@ void UpdateBloodpre(ui::WindowContext& context, const ui::FormCall& call, QWidge
         .tabCaption = QString(),
         .date = BLO::DATE,
         .time = BLO::TIME,
-        .numbers = {{BLO::SYSTOLIC, QStringLiteral("Systolic:")},
-                    {BLO::DIASTOLIC, QStringLiteral("Diastolic:")},
-                    {BLO::PULSE, QStringLiteral("Pulse:")}},
+        .numbers = {{.field = BLO::SYSTOLIC,
+                     .prompt = QStringLiteral("Systolic:"),
+                     .measure = Measure::Systolic},
+                    {.field = BLO::DIASTOLIC,
+                     .prompt = QStringLiteral("Diastolic:"),
+                     .measure = Measure::Diastolic},
+                    {.field = BLO::PULSE,
+                     .prompt = QStringLiteral("Pulse:"),
+                     .measure = Measure::Pulse}},
         .comment = BLO::COMMENT,
         .person = BLO::PERSONNAME,
     };
@@ -107,7 +226,9 @@ void UpdateGlucose(ui::WindowContext& context, const ui::FormCall& call, QWidget
         .tabCaption = QStringLiteral("Blood Glucose Reading"),
         .date = GLU::DATE,
         .time = GLU::TIME,
-        .numbers = {{GLU::READING, QStringLiteral("Reading:")}},
+        .numbers = {{.field = GLU::READING,
+                     .prompt = QStringLiteral("Reading:"),
+                     .measure = Measure::Glucose}},
         .comment = GLU::COMMENT,
         .person = GLU::PERSONNAME,
     };

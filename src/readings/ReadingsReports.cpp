@@ -1,8 +1,12 @@
 #include "readings/ReadingsReports.h"
 
+#include "readings/ReadingPages.h"
+#include "readings/ReadingSettings.h"
 #include "readings/ReadingsLog.h"
 
 #include "storage/Fields.h"
+#include "storage/Record.h"
+#include "ui/AppState.h"
 #include "ui/Procedure.h"
 #include "ui/WindowContext.h"
 #include "ui/report/PrintPreview.h"
@@ -29,6 +33,27 @@ void endFooter(Band& footer, ReportLayout& layout, const QRect& disclaimer) {
     figure(footer.total(at(2490, 927), layout.addTotal(TotalKind::Count), Picture::number(4)));
     addDisclaimer(footer, disclaimer);
     addStampLine(footer);
+}
+
+// The first page with the chart and the figures, when the household wants
+// it, over every reading of the current person the log prints.
+void addChartPage(ui::WindowContext& context, ReportLayout& layout, TableId table) {
+    const ReadingSettings settings = readingSettings();
+    if (!settings.includeChart || !context.relation(table).open())
+        return;
+    const ui::AppState* state = ui::AppState::instance();
+    const QString person = state ? state->personName() : QString();
+    const bool bloodPressure = table == TableId::Bloodpre;
+    const ReadingsSection section =
+        bloodPressure ? bloodPressureSection(context.table(table), person, {}, settings)
+                      : glucoseSection(context.table(table), person, {}, settings);
+    context.relation(table).close();
+    if (section.rows.isEmpty())
+        return; // nothing dated to chart
+    addChartPage(layout,
+                 bloodPressure ? QStringLiteral("Blood Pressure Chart and Statistics For: ")
+                               : QStringLiteral("Blood Glucose Chart and Statistics For: "),
+                 section);
 }
 
 } // namespace
@@ -106,8 +131,18 @@ std::unique_ptr<ReportLayout> glucoseLayout(const storage::Record& reading) {
     addTitle(header, QStringLiteral("Blood Glucose Report For:"));
     // The box ends on the grid's right rule: drawn 8323 wide, it ran off
     // the right edge of the paper.
+    // In mmol/L when the household reads glucose so; the log is as ever in mg/dL.
+    const bool mmol = readingSettings().unit == GlucoseUnit::MmolPerL;
     addColumnBox(header, {10, 354, 7990, 271}, {1600, 2427, 3635},
-                 {{50, "Date"}, {1646, "Time"}, {2469, "Reading mg/DL"}, {3698, "Comment"}});
+                 {{50, "Date"},
+                  {1646, "Time"},
+                  {2469, mmol ? "Reading mmol/L" : "Reading mg/DL"},
+                  {3698, "Comment"}});
+    const Value value = mmol ? Value([r = &reading] {
+        return QVariant(r->number(GLU::READING) / mgPerDlInMmolPerL);
+    })
+                             : fieldValue(reading, GLU::READING);
+    const Picture shown = mmol ? Picture::number(4, 1) : Picture::number(3);
 
     Band& detail = layout->detail({8125, 250});
     for (int x : {0, 1600, 2417, 3615, 8000})
@@ -115,14 +150,15 @@ std::unique_ptr<ReportLayout> glucoseLayout(const storage::Record& reading) {
     detail.line({0, 250}, {8000, 250});
     detail.field(at(73, 42), reading, GLU::DATE, Picture::longDate());
     detail.field(at(1688, 42), reading, GLU::TIME, Picture::shortTime());
-    detail.field({2552, 42, 542, 0}, reading, GLU::READING, Picture::number(3))
-        .setAlignment(Qt::AlignHCenter);
+    detail.value({2552, 42, 542, 0}, value, shown).setAlignment(Qt::AlignHCenter);
     detail.field(at(3708, 42), reading, GLU::COMMENT);
 
     Band& footer = layout->pageFooter({250, 8500, 8000, 1781});
-    footer.text(at(2667, 31), QStringLiteral("Readings mg/DL")).setFont(ReportFont::boldFont(8));
+    footer
+        .text(at(2667, 31),
+              mmol ? QStringLiteral("Readings mmol/L") : QStringLiteral("Readings mg/DL"))
+        .setFont(ReportFont::boldFont(8));
     footer.line({2531, 229}, {2531 + 2427, 229});
-    const Value value = fieldValue(reading, GLU::READING);
     struct Row {
         const char* label;
         int y;
@@ -132,8 +168,7 @@ std::unique_ptr<ReportLayout> glucoseLayout(const storage::Record& reading) {
          {Row{"Averages:", 292, TotalKind::Average}, Row{"Minimums:", 490, TotalKind::Minimum},
           Row{"Maximums:", 688, TotalKind::Maximum}}) {
         footer.text(at(1677, row.y), QString::fromLatin1(row.label)).setFont(LabelFont);
-        figure(
-            footer.total(at(2844, row.y), layout->addTotal(row.kind, value), Picture::number(3)));
+        figure(footer.total(at(2844, row.y), layout->addTotal(row.kind, value), shown));
     }
     endFooter(footer, *layout, {5490, 240, 1927, 1010});
     return layout;
@@ -146,13 +181,15 @@ ReportRunOptions glucoseOptions() {
 }
 
 QWidget* bpaverages(ui::WindowContext& context) {
-    return ReportRun::start(context, bloodpreLayout(context.buffer(TableId::Bloodpre)),
-                            bloodpreOptions());
+    auto layout = bloodpreLayout(context.buffer(TableId::Bloodpre));
+    addChartPage(context, *layout, TableId::Bloodpre);
+    return ReportRun::start(context, std::move(layout), bloodpreOptions());
 }
 
 QWidget* glucreport(ui::WindowContext& context) {
-    return ReportRun::start(context, glucoseLayout(context.buffer(TableId::Glucose)),
-                            glucoseOptions());
+    auto layout = glucoseLayout(context.buffer(TableId::Glucose));
+    addChartPage(context, *layout, TableId::Glucose);
+    return ReportRun::start(context, std::move(layout), glucoseOptions());
 }
 
 void startBpaverages() {

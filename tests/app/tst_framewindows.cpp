@@ -515,6 +515,14 @@ private slots:
                     QMdiSubWindow* person = subOf(frame, QStringLiteral("UpdatePersonsName"));
                     QVERIFY(person);
                     auto* form = qobject_cast<ui::FormWindow*>(person->widget());
+                    if (window.startsWith(QStringLiteral("Update")) &&
+                        window != QStringLiteral("UpdatePersonsName")) {
+                        // A reading belongs to a person with a name.
+                        auto* name = form->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"));
+                        name->setFocus();
+                        QTest::keyClicks(name, QStringLiteral("Ann Smith"));
+                        QTest::keyClick(name, Qt::Key_Tab);
+                    }
                     form->sheet()->setCurrentIndex(page - 1);
                     if (window == QStringLiteral("UpdateBloodpre"))
                         form->findChild<ui::ListControl*>(QStringLiteral("bloodPressureList"))

@@ -196,6 +196,7 @@ private slots:
             QCOMPARE(entries(frame, QStringLiteral("&File")),
                      (QStringList{QStringLiteral("&Print Setup ...|Setup printer"),
                                   QStringLiteral("&Check and Repair Data Files...|Check every data file and repair what is damaged"),
+                                  QStringLiteral("&Settings...|Change how the program shows and prints"),
                                   QStringLiteral("-"),
                                   QStringLiteral("&Import Readings...|Import blood-pressure and glucose readings from a CSV file"),
                                   QStringLiteral("&Export Readings...|Write readings to a CSV file"),
@@ -219,7 +220,10 @@ private slots:
             QCOMPARE(entries(frame, QStringLiteral("&People")),
                      (QStringList{QStringLiteral("Add Update or Change People|"),
                                   QStringLiteral("Medications|")}));
-            QCOMPARE(entries(frame, QStringLiteral("&Reports")), QStringList{QStringLiteral("Kelvora (All)|")});
+            QCOMPARE(entries(frame, QStringLiteral("&Reports")),
+                     (QStringList{QStringLiteral("Kelvora (All)|"),
+                                  QStringLiteral("Summary for the &Doctor|Print a summary of the "
+                                                 "current person for the doctor")}));
             QCOMPARE(entries(frame, QStringLiteral("&Useful Links")), QStringList{QStringLiteral("Links|")});
             // Made once the frame is on the screen, which does not wait for it.
             QTRY_VERIFY(QFile::exists(QStringLiteral("PRESCRIP.db")));

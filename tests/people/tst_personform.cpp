@@ -1,11 +1,15 @@
 // The people list and the person form with its readings, driven as a user
 // would; questions are answered by the scripted presenter and the clock is
 // fixed.
+#include "MemorySettingsStore.h"
 #include "RecordingShell.h"
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
 #include "people/People.h"
 #include "people/PersonForm.h"
+#include "platform/Settings.h"
+#include "readings/Readings.h"
+#include "readings/TrendsWindow.h"
 #include "storage/Codec.h"
 #include "storage/DataFile.h"
 #include "storage/Fields.h"
@@ -21,6 +25,7 @@
 #include "ui/list/BrowseList.h"
 #include "ui/list/ListControl.h"
 #include "ui/list/ListWindow.h"
+#include "ui/report/ChartView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +43,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -924,10 +930,10 @@ private slots:
         start->setFocus();
         QTRY_VERIFY(start->hasFocus());
         const QStringList path{
-            QStringLiteral("printProfileButton"),  QStringLiteral("medicationsButton"),
-            QStringLiteral("familyHistoryButton"), QStringLiteral("okButton"),
-            QStringLiteral("cancelButton"),        QStringLiteral("helpButton"),
-            QStringLiteral("personsNameEdit")};
+            QStringLiteral("printProfileButton"),  QStringLiteral("doctorSummaryButton"),
+            QStringLiteral("medicationsButton"),   QStringLiteral("familyHistoryButton"),
+            QStringLiteral("okButton"),            QStringLiteral("cancelButton"),
+            QStringLiteral("helpButton"),          QStringLiteral("personsNameEdit")};
         for (const QString& next : path) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
@@ -1413,6 +1419,169 @@ private slots:
                 form->grab().save(QString::fromLocal8Bit(dir) +
                                   QStringLiteral("/person-%1-tab%2.png").arg(locale).arg(tab + 1));
             }
+    }
+
+    // A person with no name yet owns no readings: the logs, the trends and
+    // a new reading ask for the name first, and nothing is started or stored.
+    void aPersonWithoutANameHasNoReadingsYet_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("blood pressure log") << QStringLiteral("printBloodPressureButton");
+        QTest::newRow("glucose log") << QStringLiteral("printGlucoseButton");
+        QTest::newRow("blood pressure trends") << QStringLiteral("bloodPressureTrendsButton");
+        QTest::newRow("new blood pressure reading") << QStringLiteral("insertButton");
+    }
+    void aPersonWithoutANameHasNoReadingsYet() {
+        QFETCH(QString, button);
+        // Readings stored without a person: a blank name would select them.
+        addReading(TableId::Bloodpre, QString(), 3);
+        addReading(TableId::Glucose, QString(), 3);
+        ui::FormWindow* form = openForm(Request::Insert);
+        QVERIFY(form);
+        form->sheet()->setCurrentIndex(button.contains(u"lucose") ? 9 : 8);
+        QApplication::processEvents();
+        QPushButton* press = button == u"insertButton"
+                                 ? bpList(form)->button(ui::ListCommand::Insert)
+                                 : control<QPushButton>(form, button);
+        QVERIFY(press);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(windows.cbegin(), windows.cend());
+        QTest::mouseClick(press, Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(m_presenter->numbers(), QList<int>{people::NameFirstNotice});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(before.contains(w) || !w->isVisible(), qPrintable(w->objectName()));
+        QCOMPARE(stored(TableId::Bloodpre, BLO::PERSONNAME), QStringList{QString()});
+    }
+
+    // Impossible values are refused as they are typed and OK is pressed,
+    // naming the field and its range; what is blank or was stored before
+    // passes.
+    void readingFormsRefuseImpossibleValues_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::addColumn<QString>("typed"); // into the number entries in order, Tab between
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("ordinary") << false << "120 80 70" << QString();
+        QTest::newRow("only the systolic") << false << "120" << QString();
+        QTest::newRow("systolic too low") << false << "45 30 70"
+                                          << "Systolic must be between 50 and 300.";
+        QTest::newRow("diastolic not below") << false << "90 95 70"
+                                             << "Diastolic must be below the systolic.";
+        QTest::newRow("pulse too high") << false << "120 80 300"
+                                        << "Pulse must be between 20 and 250.";
+        QTest::newRow("glucose too low") << true << "5"
+                                         << "Glucose must be between 10 and 900 mg/dL.";
+        QTest::newRow("glucose at its edge") << true << "900" << QString();
+    }
+    void readingFormsRefuseImpossibleValues() {
+        QFETCH(bool, glucose);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        (glucose ? gluList(form) : bpList(form))->insertRecord();
+        ui::FormWindow* reading =
+            topForm(glucose ? QStringLiteral("UpdateGlucose") : QStringLiteral("UpdateBloodpre"));
+        QVERIFY(reading);
+        const QStringList entries =
+            glucose ? QStringList{QStringLiteral("readingEdit")}
+                    : QStringList{QStringLiteral("systolicEdit"), QStringLiteral("diastolicEdit"),
+                                  QStringLiteral("pulseEdit")};
+        const QStringList values = typed.split(u' ');
+        for (qsizetype i = 0; i < values.size(); ++i)
+            type(control(reading, entries[i]), values[i]);
+        QTest::mouseClick(reading->okButton(), Qt::LeftButton);
+        if (refusal.isEmpty()) {
+            QVERIFY(m_presenter->shown.isEmpty());
+            QTRY_VERIFY(!topForm(reading->objectName()));
+            QCOMPARE(stored(glucose ? TableId::Glucose : TableId::Bloodpre,
+                            glucose ? GLU::PERSONNAME : BLO::PERSONNAME)
+                         .size(),
+                     1);
+            return;
+        }
+        QCOMPARE(m_presenter->numbers(), QList<int>{readings::ValueRefused});
+        QCOMPARE(m_presenter->last().text, refusal);
+        QVERIFY(reading->isVisible()); // still open, nothing stored
+        QVERIFY(stored(glucose ? TableId::Glucose : TableId::Bloodpre,
+                       glucose ? GLU::PERSONNAME : BLO::PERSONNAME)
+                    .isEmpty());
+    }
+
+    // Glucose in mmol/L: typed so, stored in whole mg/dL, shown again as
+    // typed; the list shows the unit too.
+    void glucoseInMillimoles() {
+        m_state->setSettings(std::make_unique<test::MemorySettingsStore>());
+        platform::write(*m_state->settings(), platform::setting::GlucoseUnit,
+                        QStringLiteral("mmol/L"));
+        addPerson(QStringLiteral("Ann Smith"));
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        gluList(form)->insertRecord();
+        ui::FormWindow* reading = topForm(QStringLiteral("UpdateGlucose"));
+        QVERIFY(reading);
+        type(control(reading, QStringLiteral("readingEdit")), QStringLiteral("5.5"));
+        QTest::mouseClick(reading->okButton(), Qt::LeftButton);
+        QVERIFY(m_presenter->shown.isEmpty());
+        ui::WindowContext other(m_state->errors());
+        QVERIFY(other.table(TableId::Glucose).open());
+        QVERIFY(other.table(TableId::Glucose).fetchPosition(1));
+        QCOMPARE(other.buffer(TableId::Glucose).number(GLU::READING), 99.0);
+        QCOMPARE(gluList(form)->model()->index(0, 2).data().toString(), QStringLiteral("5.5"));
+        gluList(form)->changeRecord();
+        reading = topForm(QStringLiteral("UpdateGlucose"));
+        QVERIFY(reading);
+        QCOMPARE(control(reading, QStringLiteral("readingEdit"))->text(), QStringLiteral("5.5"));
+        // 50.1 is past the range as it shows.
+        control(reading, QStringLiteral("readingEdit"))->clear();
+        type(control(reading, QStringLiteral("readingEdit")), QStringLiteral("50.1"));
+        QTest::mouseClick(reading->okButton(), Qt::LeftButton);
+        QCOMPARE(m_presenter->last().text,
+                 QStringLiteral("Glucose must be between 0.6 and 50.0 mmol/L."));
+    }
+
+    // "Trends..." opens the person's trends; the window follows the form's
+    // name and readings, and closes with the form.
+    void trendsFollowTheForm() {
+        addPerson(QStringLiteral("Ann Smith"));
+        addPerson(QStringLiteral("Bob Brown"));
+        for (int day = 1; day <= 20; ++day)
+            addReading(TableId::Bloodpre, QStringLiteral("Ann Smith"), day);
+        ui::FormWindow* form = openForm(Request::Change, QStringLiteral("Ann Smith"));
+        form->sheet()->setCurrentIndex(8);
+        QApplication::processEvents();
+        QTest::mouseClick(control<QPushButton>(form, QStringLiteral("bloodPressureTrendsButton")),
+                          Qt::LeftButton);
+        QPointer<readings::TrendsWindow> trends;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<readings::TrendsWindow*>(w))
+                trends = t;
+        QVERIFY(trends);
+        QCOMPARE(trends->windowTitle(), QStringLiteral("Trends for Ann Smith"));
+        auto* period = trends->findChild<QComboBox*>(QStringLiteral("periodComboBox"));
+        period->setFocus();
+        QTest::keyClick(period, Qt::Key_End); // all readings
+        QTRY_COMPARE(period->currentText(), QStringLiteral("From and to dates"));
+        QTest::keyClick(period, Qt::Key_Up);
+        QCOMPARE(period->currentText(), QStringLiteral("All readings"));
+        const ui::report::ChartItem& chart = trends->chart()->chart();
+        QCOMPARE(chart.panels.front().series.front().points.size(), std::size_t(20));
+        if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+            trends->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/trends.png"));
+        auto* statistics =
+            trends->findChild<QTableWidget*>(QStringLiteral("statisticsTableWidget"));
+        QVERIFY(statistics);
+        QCOMPARE(statistics->item(0, 1)->text().section(u' ', 0, 0), QStringLiteral("20"));
+
+        // Another name on tab 1: another person's trends (none yet).
+        form->sheet()->setCurrentIndex(0);
+        QLineEdit* name = control(form, QStringLiteral("personsNameEdit"));
+        name->selectAll();
+        type(name, QStringLiteral("Bob Brown"));
+        QTRY_COMPARE(trends->windowTitle(), QStringLiteral("Trends for Bob Brown"));
+        QCOMPARE(trends->chart()->chart().panels.front().series.front().points.size(),
+                 std::size_t(0));
+        m_presenter->answerNext(Answer::Yes);
+        form->pressCancel();
+        QTRY_VERIFY(!trends);
     }
 };
 

@@ -360,6 +360,15 @@ void TestSettingsStore::invalidValuesReadAsDefaultAndAreWrittenBackClean_data() 
         << QStringLiteral("Links") << QStringLiteral("Medicare")
         << QByteArray("javascript:alert(1)") << QStringLiteral("https://www.medicare.gov/")
         << QStringLiteral("https://www.medicare.gov/");
+    QTest::newRow("a unit that is none of the choices")
+        << QStringLiteral("Readings") << QStringLiteral("GlucoseUnit") << QByteArray("mmol")
+        << QStringLiteral("mg/dL") << QStringLiteral("mg/dL");
+    QTest::newRow("a chosen unit stays")
+        << QStringLiteral("Readings") << QStringLiteral("GlucoseUnit") << QByteArray("mmol/L")
+        << QStringLiteral("mmol/L") << QStringLiteral("mmol/L");
+    QTest::newRow("a target below its range")
+        << QStringLiteral("Readings") << QStringLiteral("GlucoseTargetLow") << QByteArray("20")
+        << QStringLiteral("70") << QStringLiteral("70");
     QTest::newRow("good width stays") << Preview << QStringLiteral("Width") << QByteArray("640")
                                       << QStringLiteral("640") << QStringLiteral("640");
 }

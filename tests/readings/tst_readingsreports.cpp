@@ -3,14 +3,25 @@
 // page's footer gives.
 #include "ReportFixture.h"
 
+#include "platform/Settings.h"
 #include "readings/ReadingsReports.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
+#include "ui/Procedure.h"
+#include "ui/StatusTexts.h"
+#include "ui/report/BandRenderer.h"
+#include "ui/report/ReportOutput.h"
 #include "ui/report/Picture.h"
+#include "ui/report/TextMetrics.h"
+#include "ui/report/WindowFrame.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
 
 using namespace kelvora;
 using namespace kelvora::ui::report;
@@ -31,9 +42,16 @@ struct Reading {
 struct LogFixture : test::ReportFixture {
     bool glucose;
 
-    explicit LogFixture(bool g)
+    explicit LogFixture(bool g, bool chart = false)
         : glucose(g) {
         state.setDisclaimer(QStringLiteral("Consult your doctor."));
+        setChart(chart);
+    }
+
+    // "Include chart and statistics"; the cases below that read the log's
+    // own pages run without it.
+    void setChart(bool on) {
+        platform::writeYesNo(*state.settings(), platform::setting::IncludeChart, on);
     }
 
     bool add(const QList<Reading>& readings) {
@@ -304,6 +322,165 @@ private slots:
         preview->close();
         QTRY_VERIFY(!window);
         QVERIFY(f.presenter->shown.isEmpty());
+    }
+
+    // "Include chart and statistics": a first page with the chart of every
+    // reading printed and the figures; the log's own pages follow as they
+    // are without it, page numbers one on. Off, the pages are the log's alone,
+    // as the layout and the run give them.
+    void chartPageComesFirstWhenChosen_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::newRow("blood pressure") << false;
+        QTest::newRow("glucose") << true;
+    }
+    void chartPageComesFirstWhenChosen() {
+        QFETCH(bool, glucose);
+        LogFixture f(glucose);
+        f.state.setPersonName(Ann);
+        QList<Reading> readings;
+        for (int i = 0; i < 45; ++i)
+            readings.append({QDate(2024, 12, 10).addDays(i), QTime(7, 30), 100.0 + i % 30,
+                             QStringLiteral("#%1").arg(i), Ann});
+        readings.append({QDate(), QTime(9, 0), 150, QStringLiteral("#undated"), Ann});
+        readings.append({QDate(2024, 12, 20), QTime(9, 0), 190, QStringLiteral("#other"),
+                         QStringLiteral("Bob")});
+        QVERIFY(f.add(readings));
+
+        const DisplayList off = f.run();
+        QCOMPARE(off.pageCount(), 2);
+        // Today's pages: the layout and options run as they are.
+        storage::Record& buffer = f.context->buffer(glucose ? TableId::Glucose : TableId::Bloodpre);
+        const DisplayList plain = test::ReportFixture::pagesOf(ReportRun::start(
+            *f.context,
+            glucose ? readings::glucoseLayout(buffer) : readings::bloodpreLayout(buffer),
+            glucose ? readings::glucoseOptions() : readings::bloodpreOptions()));
+        QCOMPARE(off.pageCount(), plain.pageCount());
+        for (int p = 0; p < off.pageCount(); ++p)
+            QCOMPARE(off.texts(p), plain.texts(p));
+
+        f.setChart(true);
+        const DisplayList on = f.run();
+        QCOMPARE(on.pageCount(), off.pageCount() + 1);
+        const Page& first = on.pages[0];
+        const ChartItem* chart = nullptr;
+        for (const Item& item : first.items)
+            if (const auto* c = std::get_if<ChartItem>(&item))
+                chart = c;
+        QVERIFY(chart);
+        // Every dated reading of the person, over their days.
+        QCOMPARE(chart->panels.front().series.front().points.size(), std::size_t(45));
+        QCOMPARE(chart->firstDay, storage::dateNumber(QDate(2024, 12, 10)));
+        QCOMPARE(chart->lastDay, storage::dateNumber(QDate(2025, 1, 23)));
+        QVERIFY(on.texts(0).contains(QStringLiteral("Readings")));
+        QVERIFY(on.texts(0).contains(glucose ? QStringLiteral("45")
+                                             : QStringLiteral("45 (1.0 a day)")));
+        // The chart stays on the paper.
+        QVERIFY(QRect(QPoint(0, 0), on.pageSize).contains(chart->rect));
+        auto withoutPageNumber = [](QStringList texts) {
+            const qsizetype page = texts.indexOf(QStringLiteral("Page "));
+            if (page >= 0)
+                texts.removeAt(page + 1);
+            return texts;
+        };
+        for (int p = 0; p < off.pageCount(); ++p)
+            QCOMPARE(withoutPageNumber(on.texts(p + 1)), withoutPageNumber(off.texts(p)));
+        QCOMPARE(test::textsFrom(on, 1, QStringLiteral("Page "), 2).value(1), QStringLiteral("2"));
+        if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty())
+            renderPage(on, 1, 60).save(QString::fromLocal8Bit(dir) +
+                                       (glucose ? QStringLiteral("/glucose-log-first-page.png")
+                                                : QStringLiteral("/bp-log-first-page.png")));
+        QVERIFY(f.presenter->shown.isEmpty());
+    }
+
+    // A count of more than four digits stays clear of its label: it grows
+    // into the room to its right, never up to "Number of Readings:".
+    void aLargeCountKeepsClearOfItsLabel_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::addColumn<int>("count");
+        QTest::newRow("blood pressure, 300000") << false << 300000;
+        QTest::newRow("glucose, 10000") << true << 10000;
+        QTest::newRow("glucose, 9999 as ever") << true << 9999;
+    }
+    void aLargeCountKeepsClearOfItsLabel() {
+        QFETCH(bool, glucose);
+        QFETCH(int, count);
+        LogFixture f(glucose);
+        storage::Record reading(glucose ? TableId::Glucose : TableId::Bloodpre);
+        const auto layout =
+            glucose ? readings::glucoseLayout(reading) : readings::bloodpreLayout(reading);
+        std::vector<RunningTotal> totals;
+        for (const TotalDef& def : layout->totals())
+            totals.emplace_back(def.kind, def.value);
+        for (int i = 0; i < count; ++i)
+            totals.back().add(); // the count is the footer's last total
+        std::vector<Item> items;
+        BandRenderer::render(*layout->footer(), layout->footer()->area().topLeft(),
+                             {.pageNumber = 1, .totals = &totals, .texts = nullptr}, items);
+        const TextItem* label = nullptr;
+        const TextItem* figure = nullptr;
+        for (const Item& item : items)
+            if (const auto* t = std::get_if<TextItem>(&item)) {
+                if (t->text == u"Number of Readings:")
+                    label = t;
+                if (t->text == QString::number(count))
+                    figure = t;
+            }
+        QVERIFY(label && figure);
+        const int labelEnd = label->rect.left() + TextMetrics::width(label->font, label->text);
+        const int figureStart = figure->rect.left() + figure->rect.width() -
+                                TextMetrics::width(figure->font, figure->text);
+        // At least a space between them, or they read as one word.
+        const int space = TextMetrics::width(label->font, QStringLiteral(" "));
+        QVERIFY2(figureStart - labelEnd >= space,
+                 qPrintable(QStringLiteral("%1 starts at %2, the label ends at %3")
+                                .arg(figure->text)
+                                .arg(figureStart)
+                                .arg(labelEnd)));
+    }
+
+    // In the frame: the progress window's Cancel names itself in the status
+    // bar; once the preview is up, or the message that there is nothing to
+    // print, the progress window and its text are gone.
+    void theProgressWindowLeavesNothingBehind_data() {
+        QTest::addColumn<bool>("anyReading");
+        QTest::newRow("preview") << true;
+        QTest::newRow("no records") << false;
+    }
+    void theProgressWindowLeavesNothingBehind() {
+        QFETCH(bool, anyReading);
+        LogFixture f(false);
+        f.state.setPersonName(Ann);
+        if (anyReading)
+            QVERIFY(f.add({{QDate(2024, 3, 3), QTime(8, 0), 120, QString(), Ann}}));
+        QMainWindow frame;
+        auto* area = new QMdiArea(&frame);
+        frame.setCentralWidget(area);
+        frame.statusBar();
+        frame.resize(900, 700);
+        frame.show();
+        ui::WindowHost::setMdiArea(area);
+        auto restore = qScopeGuard([] { ui::WindowHost::setMdiArea(nullptr); });
+        QApplication::setActiveWindow(&frame);
+        QPointer<QWidget> window = f.start();
+        QVERIFY(window);
+        ui::installStatusTexts(window);
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        cancel->setFocus();
+        QTRY_COMPARE(frame.statusBar()->currentMessage(), QStringLiteral("Cancel Report"));
+        bool progressShownWithMessage = false;
+        f.presenter->whileShown = [&] {
+            progressShownWithMessage = window && windowFrame(window)->isVisible();
+        };
+        PrintPreview* preview = f.runToPreview(window);
+        QCOMPARE(bool(preview), anyReading);
+        QCOMPARE(frame.statusBar()->currentMessage(), QString());
+        if (preview) {
+            preview->close();
+        } else {
+            QCOMPARE(f.presenter->numbers(), QList<int>{int(storage::msg::NoRecords)});
+            QVERIFY(!progressShownWithMessage);
+        }
+        QTRY_VERIFY(!window);
     }
 
     // As the person form starts them: each on a context of its own, so that

@@ -267,6 +267,7 @@ void FormWindow::joinPages(QWidget* leftOfButtons) {
         firsts << ends.first;
     nav->addPages(m_sheet, firsts);
     QList<QWidget*> buttons;
+    // What stands left of OK: one control, or a row of them.
     if (leftOfButtons && leftOfButtons->focusPolicy() & Qt::TabFocus)
         buttons << leftOfButtons;
     else if (leftOfButtons) // a row of buttons, in the order they were made

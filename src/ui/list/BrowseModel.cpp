@@ -52,6 +52,8 @@ QString cellText(const storage::Record& r, const ListColumn& c) {
     case ColumnFormat::Time:
         return formatTime(r.time(c.field));
     case ColumnFormat::Number:
+        if (c.numberText)
+            return c.numberText(r.number(c.field));
         return QString::number(qint64(std::llround(r.number(c.field))));
     case ColumnFormat::Text:
         break;

@@ -33,6 +33,9 @@ struct ListColumn {
     Qt::Alignment align = Qt::AlignLeft;
     int indentDu = 0; // from the aligned edge
     Qt::Alignment headerAlign = Qt::AlignLeft;
+    // How a Number shows (a glucose value in the chosen unit); unset: a
+    // whole number.
+    std::function<QString(double)> numberText = {};
 };
 
 // The item data role that carries a cell's indent in pixels.

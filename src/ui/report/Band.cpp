@@ -107,6 +107,12 @@ Control& Band::picture(QRect rect, const QImage& image) {
     return c;
 }
 
+Control& Band::chart(QRect rect, std::function<ChartItem()> chart) {
+    Control& c = add(Control::Kind::Chart, rect);
+    c.chart = std::move(chart);
+    return c;
+}
+
 void Band::startSection(int y) {
     m_sections.push_back(y);
 }

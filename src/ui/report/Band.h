@@ -30,6 +30,8 @@ public:
 
     QRect area() const { return m_area; }
     int height() const { return m_area.height(); }
+    // For a band whose height is known only once its items are placed.
+    void setHeight(int height) { m_area.setHeight(height); }
     int width() const { return m_area.width(); }
     const std::deque<Control>& controls() const { return m_controls; }
     bool hasAreas() const { return m_hasAreas; }
@@ -53,6 +55,9 @@ public:
     // A box, ticked when `ticked` says so, with its label beside it.
     Control& check(QRect rect, const QString& label, std::function<bool()> ticked);
     Control& picture(QRect rect, const QImage& image);
+    // A chart filling `rect`, made when the band prints (its rectangle is
+    // set then).
+    Control& chart(QRect rect, std::function<ChartItem()> chart);
     // Starts a section at y: a band cut across pages is cut between its
     // sections wherever a whole section fits the page, so that a heading
     // never ends a page without what it heads. Sections run from one start

@@ -110,6 +110,10 @@ int BandRenderer::render(const Band& band, QPoint origin, const RenderState& sta
             r.moveTo(ox + r.left(), oy + top);
             QString text = textOf(c, state);
             const ReportFont font = fittedFont(c, text, r.width());
+            // A figure wider than its picture's room grows to the right: to
+            // the left lies its label.
+            if (c.rect.width() <= 0 && c.picture.kind() == Picture::Kind::Number)
+                r.setWidth(std::max(r.width(), TextMetrics::width(font, text)));
             out.emplace_back(TextItem{r, std::move(text), font, c.alignment});
             break;
         }
@@ -157,6 +161,12 @@ int BandRenderer::render(const Band& band, QPoint origin, const RenderState& sta
             out.emplace_back(PictureItem{
                 QRect(ox + c.rect.left(), oy + top, c.rect.width(), c.rect.height()), c.image});
             break;
+        case Control::Kind::Chart: {
+            ChartItem chart = c.chart ? c.chart() : ChartItem();
+            chart.rect = QRect(ox + c.rect.left(), oy + top, c.rect.width(), c.rect.height());
+            out.emplace_back(std::move(chart));
+            break;
+        }
         }
     }
     if (sectionTops) {

@@ -3,6 +3,7 @@
 // an inch from the band's top left corner) and where its content comes from.
 // Content is worked out each time the band prints.
 
+#include "ui/report/DisplayItems.h"
 #include "ui/report/Picture.h"
 #include "ui/report/ReportFont.h"
 
@@ -29,7 +30,7 @@ inline QRect at(int x, int y) {
 }
 
 struct Control {
-    enum class Kind { Text, Area, Box, Line, Check, Picture };
+    enum class Kind { Text, Area, Box, Line, Check, Picture, Chart };
     // Where the text of a Text or Area control comes from.
     enum class Source { Fixed, Computed, Named, PageNumber, Total };
 
@@ -48,6 +49,7 @@ struct Control {
     TotalId total;
     std::function<bool()> ticked; // Check
     QImage image;                 // Picture
+    std::function<ChartItem()> chart; // Chart
     int penWidth = DefaultPen;
     bool shrinkToFit = false; // Text with a width: a smaller font rather than spill over
 

@@ -1,5 +1,7 @@
 #include "ui/report/PagePainter.h"
 
+#include "ui/report/ChartPainter.h"
+
 #include "ui/report/TextShapes.h"
 
 #include <QGlyphRun>
@@ -104,6 +106,15 @@ public:
         flushText(); // texts placed before the picture go under it
         if (!pic.image.isNull())
             m_p.drawImage(QRectF(pic.rect), pic.image);
+    }
+
+    void operator()(const ChartItem& chart) {
+        ChartPainter::paint(m_p, chart, m_dpi);
+        // The chart leaves its own pens and fonts behind.
+        m_penWidth = -1;
+        m_hasFont = false;
+        setPen(BoxItem().penWidth);
+        m_p.setBrush(Qt::NoBrush);
     }
 
 private:

@@ -6,7 +6,7 @@
 namespace kelvora::ui::report {
 namespace {
 
-enum Tag : quint8 { Text, Box, Line, Check, Picture };
+enum Tag : quint8 { Text, Box, Line, Check, Picture, Chart };
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
@@ -54,6 +54,7 @@ public:
         , m_end(data + size) {}
 
     bool bad() const { return m_bad; }
+    quint64 left() const { return quint64(m_end - m_p); }
 
     quint64 unsignedNumber() {
         quint64 v = 0;
@@ -103,6 +104,97 @@ private:
     const char* m_end;
     bool m_bad = false;
 };
+
+void packChart(Writer& w, const ChartItem& c) {
+    w.rect(c.rect);
+    w.number(c.firstDay);
+    w.number(c.lastDay);
+    w.text(c.emptyText);
+    w.unsignedNumber(c.panels.size());
+    for (const ChartPanel& p : c.panels) {
+        w.text(p.title);
+        w.number(p.weight);
+        w.number(p.decimals);
+        w.number(p.low);
+        w.number(p.high);
+        w.unsignedNumber(p.bands.size());
+        for (const ChartBand& b : p.bands) {
+            w.number(b.low);
+            w.number(b.high);
+            w.text(b.label);
+            w.number(b.grey);
+        }
+        w.unsignedNumber(p.rules.size());
+        for (const ChartRule& rule : p.rules) {
+            w.number(rule.value);
+            w.text(rule.label);
+        }
+        w.unsignedNumber(p.series.size());
+        for (const ChartSeries& s : p.series) {
+            w.text(s.label);
+            w.number(s.marker);
+            w.unsignedNumber(s.dashed ? 1 : 0);
+            w.unsignedNumber(s.points.size());
+            // Points in time order: each as the step from the one before.
+            QPoint last;
+            for (const QPoint& point : s.points) {
+                w.point(point - last);
+                last = point;
+            }
+        }
+    }
+}
+
+// Counts read from damaged bytes are bounded by what is left to read.
+template <class T> void reserveFor(std::vector<T>& v, quint64 count, const Reader& r) {
+    v.reserve(std::size_t(std::min<quint64>(count, r.left())));
+}
+
+ChartItem unpackChart(Reader& r) {
+    ChartItem c;
+    c.rect = r.rect();
+    c.firstDay = r.integer();
+    c.lastDay = r.integer();
+    c.emptyText = r.text();
+    const quint64 panels = r.unsignedNumber();
+    for (quint64 i = 0; i < panels && !r.bad(); ++i) {
+        ChartPanel& p = c.panels.emplace_back();
+        p.title = r.text();
+        p.weight = r.integer();
+        p.decimals = r.integer();
+        p.low = r.integer();
+        p.high = r.integer();
+        const quint64 bands = r.unsignedNumber();
+        for (quint64 j = 0; j < bands && !r.bad(); ++j) {
+            ChartBand& b = p.bands.emplace_back();
+            b.low = r.integer();
+            b.high = r.integer();
+            b.label = r.text();
+            b.grey = r.integer();
+        }
+        const quint64 rules = r.unsignedNumber();
+        for (quint64 j = 0; j < rules && !r.bad(); ++j) {
+            ChartRule& rule = p.rules.emplace_back();
+            rule.value = r.integer();
+            rule.label = r.text();
+        }
+        const quint64 series = r.unsignedNumber();
+        for (quint64 j = 0; j < series && !r.bad(); ++j) {
+            ChartSeries& s = p.series.emplace_back();
+            s.label = r.text();
+            s.marker = r.integer();
+            s.dashed = r.unsignedNumber() != 0;
+            const quint64 points = r.unsignedNumber();
+            reserveFor(s.points, points, r);
+            QPoint last;
+            for (quint64 k = 0; k < points && !r.bad(); ++k) {
+                last += r.point();
+                s.points.push_back(last);
+            }
+        }
+    }
+    return c;
+}
 
 } // namespace
 
@@ -164,6 +256,10 @@ void PageStore::pack(const Page& page) {
                            w.rect(p.rect);
                            w.unsignedNumber(quint64(imageIndex(p.image)));
                        },
+                       [&](const ChartItem& c) {
+                           w.unsignedNumber(Chart);
+                           packChart(w, c);
+                       },
                    },
                    item);
     }
@@ -220,6 +316,9 @@ Page PageStore::unpack(const char* data, qint64 size) const {
             page.items.emplace_back(std::move(p));
             break;
         }
+        case Chart:
+            page.items.emplace_back(unpackChart(r));
+            break;
         default:
             return page; // not ours: keep what was sound
         }

@@ -31,6 +31,11 @@ Band& ReportLayout::detail(QSize size) {
     return *m_detail;
 }
 
+Band& ReportLayout::firstPage(QRect area) {
+    m_firstPage = std::make_unique<Band>(area, m_font);
+    return *m_firstPage;
+}
+
 TotalId ReportLayout::addTotal(TotalKind kind, Value value) {
     m_totals.push_back({kind, std::move(value)});
     return TotalId{int(m_totals.size()) - 1};

@@ -56,6 +56,11 @@ public:
     Band& pageHeader(QRect area);
     Band& pageFooter(QRect area);
     Band& detail(QSize size);
+    // A page of its own before the first detail band, with neither page
+    // header nor footer (a log's chart and figures); printed only when
+    // some detail band is.
+    Band& firstPage(QRect area);
+    const Band* firstPageBand() const { return m_firstPage.get(); }
     const Band* header() const { return m_header.get(); }
     const Band* footer() const { return m_footer.get(); }
     const Band* detailBand() const { return m_detail.get(); }
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<Band> m_header;
     std::unique_ptr<Band> m_footer;
     std::unique_ptr<Band> m_detail;
+    std::unique_ptr<Band> m_firstPage;
     std::vector<TotalDef> m_totals;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/Printer.h"
 
 #include <QGuiApplication>
+#include <QStatusTipEvent>
 
 namespace kelvora::ui::report {
 ProgressWindow* ReportRun::start(WindowContext& context, std::unique_ptr<ReportLayout> layout,
@@ -142,7 +143,12 @@ void ReportRun::walkEnded() {
     auto pages = std::make_shared<DisplayList>(m_writer->close());
     m_writer.reset();
     release();
+    // The progress window is done either way: its Cancel's status text
+    // must not stay in the frame's status bar, nor the window behind the
+    // message or the preview.
+    clearStatus();
     if (m_accepted == 0 || pages->pageCount() == 0) {
+        hideWindowFrame(m_window);
         m_context.show(storage::msg::NoRecords);
         end(Outcome::NoRecords);
         return;
@@ -157,6 +163,11 @@ void ReportRun::walkEnded() {
     m_preview = PrintPreview::open(std::move(*pages), m_options.previewMaximized);
     connect(m_preview, &QObject::destroyed, this, [this] { end(Outcome::Previewed); });
     emit previewOpened(m_preview);
+}
+
+void ReportRun::clearStatus() {
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(m_window, &none);
 }
 
 void ReportRun::printDirectly(std::shared_ptr<DisplayList> pages) {

@@ -73,6 +73,7 @@ private:
     void end(Outcome outcome);
     void release();
     void printDirectly(std::shared_ptr<DisplayList> pages);
+    void clearStatus();
 
     WindowContext& m_context;
     std::unique_ptr<ReportLayout> m_layout;

@@ -109,6 +109,11 @@ void ReportWriter::printDetail() {
     const Band* band = m_layout.detailBand();
     if (!band)
         return;
+    if (const Band* first = m_layout.firstPageBand();
+        first && m_details == 0 && !m_pageOpen && m_doc.pageCount() == 0) {
+        m_doc.pages.emplace_back();
+        BandRenderer::render(*first, first->area().topLeft(), state(), m_doc.pages.back().items);
+    }
     if (!m_pageOpen)
         startPage();
     m_band.clear();

@@ -295,7 +295,7 @@ void TestHelp::fullTextSearchFindsTopic() {
     m_help->showContents();
     HelpWindow* window = m_help->window();
     // A word found only in the body of one topic, never in a title.
-    QTextBrowser* list = search(window, QStringLiteral("diastolic"));
+    QTextBrowser* list = search(window, QStringLiteral("minimums"));
     QVERIFY(list);
     QTRY_VERIFY(list->toPlainText().contains(QStringLiteral("Blood Pressure Form")));
     QVERIFY(!list->toPlainText().contains(QStringLiteral("Blood Glucose Form")));

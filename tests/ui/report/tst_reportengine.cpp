@@ -72,6 +72,17 @@ private slots:
         QTest::newRow("too wide still whole")
             << Picture::number(6, 2) << QVariant(12345.5) << "12345.50";
         QTest::newRow("whole, half up") << Picture::number(3) << QVariant(109.5) << "110";
+        // Both ties round away from zero: 49977/360 = 138.825 lies just below
+        // the tie as a double, 125.125 lies on it.
+        QTest::newRow("tie held just below in binary")
+            << Picture::number(6, 2) << QVariant(49977.0 / 360) << "138.83";
+        QTest::newRow("tie exact in binary")
+            << Picture::number(6, 2) << QVariant(125.125) << "125.13";
+        QTest::newRow("negative tie") << Picture::number(6, 2) << QVariant(-2.675) << "-2.68";
+        QTest::newRow("tie carried into the whole part")
+            << Picture::number(6, 2) << QVariant(99.995) << "100.00";
+        QTest::newRow("below the tie stays")
+            << Picture::number(6, 2) << QVariant(1.0049999) << "1.00";
         QTest::newRow("long date") << Picture::longDate() << QVariant(march5) << "March 5, 2024";
         QTest::newRow("short date, four-digit year")
             << Picture::shortDate() << QVariant(march5) << "3/5/2024";
