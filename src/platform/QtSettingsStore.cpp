@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <algorithm>
@@ -36,7 +37,16 @@ QMap<QString, QString> readFile(const QString& path) {
     QMap<QString, QString> values;
     if (QFileInfo(path).isSymLink())
         return values;
-    const QSettings file(path, QSettings::IniFormat);
+    // QSettings keeps what it read of a path and reads the file again only
+    // when its size or time changed; a file written anew within the same
+    // tick of the file system's clock with the same size (another program's
+    // save, or our own) would read as it was. A copy under a name never
+    // used before is always read from the disk.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("settings.ini"));
+    if (!scratch.isValid() || !QFile::copy(path, copy))
+        return values;
+    const QSettings file(copy, QSettings::IniFormat);
     for (const QString& key : file.allKeys())
         values.insert(key, asText(file.value(key)));
     return values;
