@@ -253,7 +253,7 @@ void MainFrame::buildMenus() {
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->menuAction()->setStatusTip(QStringLiteral("Report data"));
     add(reports, QStringLiteral("Kelvora (All)"), QString(), [] { people::startProfileALL(); });
-    add(reports, QStringLiteral("Summary for the &Doctor"),
+    add(reports, QStringLiteral("&Summary for the Doctor"),
         QStringLiteral("Print a summary of the current person for the doctor"),
         [] { people::startDoctorSummary(); });
 

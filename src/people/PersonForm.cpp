@@ -103,7 +103,7 @@ QWidget* PersonForm::leftOfButtons(ui::FormWindow& form) {
                                     QStringLiteral("Print information"), "printProfileButton");
     m_printProfile->setIcon(QIcon(QStringLiteral(":/kelvora/people/print.svg")));
     QObject::connect(m_printProfile, &QPushButton::clicked, &form, [this] { printProfile(); });
-    m_printSummary = ui::makeButton(row, QStringLiteral("Summary for the &Doctor"),
+    m_printSummary = ui::makeButton(row, QStringLiteral("&Summary for the Doctor"),
                                     QStringLiteral("Print a summary of this person and the last "
                                                    "90 days of readings for the doctor"),
                                     "doctorSummaryButton");

@@ -328,6 +328,14 @@ class AccessTest : public QObject {
                 ui::FormWindow* person = personForm(frame, page);
                 if (!person)
                     return nullptr;
+                // Readings belong to a person by name: a new person has one first.
+                const int shown = person->sheet()->currentIndex();
+                person->sheet()->setCurrentIndex(0);
+                auto* name = person->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"));
+                name->setFocus();
+                QTest::keyClicks(name, QStringLiteral("Ann Smith"));
+                QTest::keyClick(name, Qt::Key_Tab);
+                person->sheet()->setCurrentIndex(shown);
                 person->findChild<ui::ListControl*>(readings)->insertRecord();
                 return windowOf(frame, form);
             };

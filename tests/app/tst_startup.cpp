@@ -222,7 +222,7 @@ private slots:
                                   QStringLiteral("Medications|")}));
             QCOMPARE(entries(frame, QStringLiteral("&Reports")),
                      (QStringList{QStringLiteral("Kelvora (All)|"),
-                                  QStringLiteral("Summary for the &Doctor|Print a summary of the "
+                                  QStringLiteral("&Summary for the Doctor|Print a summary of the "
                                                  "current person for the doctor")}));
             QCOMPARE(entries(frame, QStringLiteral("&Useful Links")), QStringList{QStringLiteral("Links|")});
             // Made once the frame is on the screen, which does not wait for it.
