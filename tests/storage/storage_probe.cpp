@@ -160,6 +160,9 @@ int readAll(const QString& dir) {
         RelationManager& rel = set.relation(t);
         if (!rel.open())
             continue;
+        // A file left by a process that died is checked first, to its end.
+        while (set.continueChecks(50)) {
+        }
         for (int k = 0; k < int(table(t).keys.size()); ++k)
             for (bool backward : {false, true}) {
                 KeyReader reader(rel.table(), Key{t, k});
