@@ -530,9 +530,12 @@ bool DataFile::continueCheck(int budgetMs) {
         break;
     case SlicedCheck::State::Failed:
         // The check could not run (an I/O error): that is not damage, and
-        // nothing is rebuilt. The file stays due for a check.
+        // nothing is rebuilt. The file stays due for a check. A read-only
+        // file (one read as immutable gives the check no shared memory to
+        // read it by) is read as it is: nothing could be repaired there.
         openers::dropCheck(p);
-        report(msg::RecordRetrievalError, forTable, found);
+        if (!m_readOnly)
+            report(msg::RecordRetrievalError, forTable, found);
         break;
     case SlicedCheck::State::Damaged:
         repairFound(forTable);

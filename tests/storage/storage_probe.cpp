@@ -65,6 +65,9 @@ int reader(const QString& dir) {
     if (!rel.open())
         return 1;
     std::printf("readonly %d\n", rel.table().isReadOnly() ? 1 : 0);
+    // A file left by a process that died is checked as the window runs.
+    while (set.continueChecks(50)) {
+    }
     // Another window's context opening the same file.
     TableSet other(reporter, StorageConfig{dir, 500});
     std::printf("second %d\n", other.relation(TableId::Doctors).open() ? 1 : 0);

@@ -398,6 +398,10 @@ private slots:
         QTest::newRow("read-only medium") << readOnlyMedium << "fill" << msg::AccessDenied << 3;
         QTest::newRow("read-only medium, no file yet")
             << readOnlyMedium << "" << msg::AccessDenied << 0;
+        // Checked as the file is read: nothing can be repaired there, and
+        // a check that cannot read the file says nothing.
+        QTest::newRow("read-only medium, left open by a process that died")
+            << readOnlyMedium << "fill, crash" << msg::AccessDenied << 3;
         QTest::newRow("full disk") << fullDisk << "fill" << msg::DiskFull << 3;
         QTest::newRow("full disk, table not created yet")
             << fullDisk << "open" << msg::DiskFull << 0;
@@ -425,10 +429,12 @@ private slots:
                 QSKIP(qPrintable(QStringLiteral("no mount namespace here: ") +
                                  QString::fromUtf8(mount.readAllStandardError())));
         }
-        if (before == QStringLiteral("fill"))
+        if (before.startsWith(QStringLiteral("fill")))
             QCOMPARE(QProcess::execute(QStringLiteral(KELVORA_STORAGE_PROBE),
                                        {QStringLiteral("fill"), made, QStringLiteral("3")}),
                      0);
+        if (before.endsWith(QStringLiteral("crash")))
+            leftOpenByAProcessThatDied(made + QStringLiteral("/support.db"));
         else if (before == QStringLiteral("open"))
             QCOMPARE(QProcess::execute(QStringLiteral(KELVORA_STORAGE_PROBE),
                                        {QStringLiteral("open"), made}),
@@ -454,6 +460,9 @@ private slots:
                      lines.contains(QStringLiteral("second 1")),
                  qPrintable(out));
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^name "))).size(), doctors);
+        QVERIFY2(
+            lines.filter(QRegularExpression(QStringLiteral("^message (1|26|29|30) "))).isEmpty(),
+            qPrintable(out));
         // update then insert, each refused with its message
         const int update = int(lines.indexOf(QStringLiteral("update %1").arg(int(WriteResult::Failed))));
         const int insert = int(lines.indexOf(QStringLiteral("insert %1").arg(int(WriteResult::Failed))));
