@@ -1,7 +1,10 @@
 #include "BenchSupport.h"
 
+#include "storage/Codec.h"
+#include "storage/Fields.h"
 #include "storage/TableSet.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -62,6 +65,48 @@ QString householdName(std::mt19937_64& rng) {
     static constexpr std::array<std::string_view, 8> Ends{"bott", "son", "ley", "man", "wood", "er", "ski", "ton"};
     static constexpr std::array<std::string_view, 8> Given{"Alan", "Bea", "Chen", "Dana", "Eric", "Grace", "Ines", "Omar"};
     return randomName(rng, Starts, Ends, Given);
+}
+
+QString householdPerson() {
+    return QStringLiteral("Ada Lovelace");
+}
+
+bool generateHousehold(const QString& dir, int rows, int mine) {
+    namespace BLO = storage::BLO;
+    namespace GLU = storage::GLU;
+    namespace PER = storage::PER;
+    using storage::TableId;
+    const QString person = householdPerson();
+    std::mt19937_64 rng(1815);
+    const int firstDay = storage::dateNumber(QDate(1995, 1, 1));
+    const int every = std::max(1, rows / mine);
+    auto owner = [&](int i) {
+        return i % every == 0 && i / every < mine ? person : householdName(rng);
+    };
+    int i = 0;
+    if (!fillTable(dir, TableId::Bloodpre, rows, [&](storage::Record& r) {
+            r.setDate(BLO::DATE, firstDay + int(rng() % 10000));
+            r.setTime(BLO::TIME, int(rng() % 1440) * 6000 + 1);
+            r.setNumber(BLO::SYSTOLIC, 100 + double(rng() % 60));
+            r.setNumber(BLO::DIASTOLIC, 60 + double(rng() % 40));
+            r.setNumber(BLO::PULSE, 55 + double(rng() % 50));
+            r.setText(BLO::PERSONNAME, owner(i++));
+        }))
+        return false;
+    i = 0;
+    if (!fillTable(dir, TableId::Glucose, rows, [&](storage::Record& r) {
+            r.setDate(GLU::DATE, firstDay + int(rng() % 10000));
+            r.setTime(GLU::TIME, int(rng() % 1440) * 6000 + 1);
+            r.setNumber(GLU::READING, 70 + double(rng() % 150));
+            r.setText(GLU::COMMENT, QStringLiteral("before breakfast"));
+            r.setText(GLU::PERSONNAME, owner(i++));
+        }))
+        return false;
+    return fillTable(dir, TableId::PersonsName, 1, [&](storage::Record& r) {
+        r.setText(PER::PERSONSNAME, person);
+        r.setText(PER::GENDER, QStringLiteral("F"));
+        r.setText(PER::MARITALSTATUS, QStringLiteral("Married"));
+    });
 }
 
 bool fillTable(const QString& dir, storage::TableId table, int rows,

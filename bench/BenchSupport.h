@@ -73,6 +73,12 @@ QString randomName(std::mt19937_64& rng, const std::array<std::string_view, S>& 
 // same seed gives the same names in each, and in their cached data).
 QString householdName(std::mt19937_64& rng);
 
+// The household the person and log benchmarks share: one person
+// (householdPerson()) and `rows` readings of each kind of which `mine` are
+// hers, spread evenly through the tables, the others the household's.
+QString householdPerson();
+bool generateHousehold(const QString& dir, int rows, int mine);
+
 // Opens `table` in `dir` and inserts `rows` records, `batchRows` to a
 // transaction; `fill` sets the fields of each primed record. False when
 // anything failed or the storage layer said anything.

@@ -50,56 +50,21 @@ namespace PER = storage::PER;
 constexpr int GeneratorVersion = 1;
 constexpr int PersonReadings = 1000;
 constexpr int SmallReadings = 10;
-const QString Person = QStringLiteral("Ada Lovelace");
-
-// One person, and `rows` readings of each kind of which `mine` are hers,
-// spread evenly through the tables.
-bool generate(const QString& dir, int rows, int mine) {
-    std::mt19937_64 rng(1815);
-    const int firstDay = storage::dateNumber(QDate(1995, 1, 1));
-    const int every = std::max(1, rows / mine);
-    auto owner = [&](int i) {
-        return i % every == 0 && i / every < mine ? Person
-                                                  : bench::householdName(rng);
-    };
-    int i = 0;
-    if (!bench::fillTable(dir, TableId::Bloodpre, rows, [&](storage::Record& r) {
-            r.setDate(BLO::DATE, firstDay + int(rng() % 10000));
-            r.setTime(BLO::TIME, int(rng() % 1440) * 6000 + 1);
-            r.setNumber(BLO::SYSTOLIC, 100 + double(rng() % 60));
-            r.setNumber(BLO::DIASTOLIC, 60 + double(rng() % 40));
-            r.setNumber(BLO::PULSE, 55 + double(rng() % 50));
-            r.setText(BLO::PERSONNAME, owner(i++));
-        }))
-        return false;
-    i = 0;
-    if (!bench::fillTable(dir, TableId::Glucose, rows, [&](storage::Record& r) {
-            r.setDate(GLU::DATE, firstDay + int(rng() % 10000));
-            r.setTime(GLU::TIME, int(rng() % 1440) * 6000 + 1);
-            r.setNumber(GLU::READING, 70 + double(rng() % 150));
-            r.setText(GLU::COMMENT, QStringLiteral("before breakfast"));
-            r.setText(GLU::PERSONNAME, owner(i++));
-        }))
-        return false;
-    return bench::fillTable(dir, TableId::PersonsName, 1, [&](storage::Record& r) {
-        r.setText(PER::PERSONSNAME, Person);
-        r.setText(PER::GENDER, QStringLiteral("F"));
-        r.setText(PER::MARITALSTATUS, QStringLiteral("Married"));
-    });
-}
+const QString Person = bench::householdPerson();
 
 QString dataset(int rows) {
     const bool small = rows == SmallReadings;
-    return bench::cachedDataSet(
-        {.name = small ? "person-small" : "person-readings",
-         .rows = rows,
-         .generatorVersion = GeneratorVersion,
-         .bytesPerRow = 2 * 300,
-         .keyPercent = 0,
-         .rowsNoun = "readings of each kind",
-         .generate = [](const QString& dir, int n) {
-             return generate(dir, n, n == SmallReadings ? SmallReadings : PersonReadings);
-         }});
+    return bench::cachedDataSet({.name = small ? "person-small" : "person-readings",
+                                 .rows = rows,
+                                 .generatorVersion = GeneratorVersion,
+                                 .bytesPerRow = 2 * 300,
+                                 .keyPercent = 0,
+                                 .rowsNoun = "readings of each kind",
+                                 .generate = [](const QString& dir, int n) {
+                                     return bench::generateHousehold(
+                                         dir, n,
+                                         n == SmallReadings ? SmallReadings : PersonReadings);
+                                 }});
 }
 
 // Opens the form on the person in `dir` and waits until it shows both

@@ -79,7 +79,7 @@ void addStampLine(Band& footer) {
 }
 
 ReportRunOptions logOptions(const QString& procedure, const QString& caption, storage::Key key,
-                            storage::Field date, storage::Field link) {
+                            storage::Field date, storage::Field link, storage::Key byPerson) {
     ReportRunOptions options;
     options.procedure = procedure;
     options.caption = caption;
@@ -87,6 +87,16 @@ ReportRunOptions logOptions(const QString& procedure, const QString& caption, st
     options.key = key;
     options.progressField = date;
     options.filter = personFilter(link);
+    // Only that person's readings are read, in date order, by the index over
+    // person then date: a person's log costs that person's readings, not
+    // the household's. The filter still compares each link exactly (the key
+    // ignores letter case).
+    options.narrowKey = byPerson;
+    options.narrowValue = [link, byPerson](const BoundVariables& variables) {
+        storage::Record reading(link.tableId);
+        reading.setText(link, personLink(variables.text(QStringLiteral("personname")), link));
+        return reading.keyValue(byPerson.def().components[0]);
+    };
     options.previewMaximized = true;
     // Once per run, so that every page shows the same date and time.
     options.onOpen = [](ReportWriter& writer) {

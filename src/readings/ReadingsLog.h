@@ -35,7 +35,10 @@ void addColumnBox(ui::report::Band& header, QRect box, std::initializer_list<int
 void addDisclaimer(ui::report::Band& footer, QRect box);
 void addStampLine(ui::report::Band& footer);
 
+// The run of a log: `key` in order, read over the readings of `personname`
+// alone by their key `byPerson` (whose first component is `link`).
 ui::report::ReportRunOptions logOptions(const QString& procedure, const QString& caption,
-                                        storage::Key key, storage::Field date, storage::Field link);
+                                        storage::Key key, storage::Field date, storage::Field link,
+                                        storage::Key byPerson);
 
 } // namespace kelvora::readings

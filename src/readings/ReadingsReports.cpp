@@ -116,7 +116,7 @@ std::unique_ptr<ReportLayout> bloodpreLayout(const storage::Record& reading) {
 ReportRunOptions bloodpreOptions() {
     namespace BLO = storage::BLO;
     return logOptions(QStringLiteral("bpaverages"), QStringLiteral("Report Bloodpre"), BLO::ByDate,
-                      BLO::DATE, BLO::PERSONNAME);
+                      BLO::DATE, BLO::PERSONNAME, BLO::byperson);
 }
 
 std::unique_ptr<ReportLayout> glucoseLayout(const storage::Record& reading) {
@@ -177,7 +177,7 @@ std::unique_ptr<ReportLayout> glucoseLayout(const storage::Record& reading) {
 ReportRunOptions glucoseOptions() {
     namespace GLU = storage::GLU;
     return logOptions(QStringLiteral("glucreport"), QStringLiteral("Report Glucose"), GLU::ByDate,
-                      GLU::DATE, GLU::PERSONNAME);
+                      GLU::DATE, GLU::PERSONNAME, GLU::byperson);
 }
 
 QWidget* bpaverages(ui::WindowContext& context) {

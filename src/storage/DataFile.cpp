@@ -62,6 +62,11 @@ bool onLocalDisk(const QString& path) {
 // larger file is read as before.
 constexpr const char* MapForReads = "PRAGMA mmap_size=2147418112";
 
+// What the log beside a file may keep once its pages are back in the file.
+// A large commit (an import) would otherwise leave a log of its own size
+// until the last connection closes.
+constexpr qint64 LogBound = 8 * 1024 * 1024;
+
 // Writing is impossible here and now, whatever the reason: the file, its
 // folder or its medium is read-only (the open itself, the log or shared
 // memory that WAL needs beside the file, an upgrade), or the disk is full.
@@ -198,6 +203,10 @@ constexpr UpgradeStep Upgrades[] = {
     // they hold collated keys now.
     {3, [](Connection& db, std::string_view fileName,
            WorkMeter& meter) { return keys::rekey(db, fileName, &meter); }},
+    // A person's readings in date order read the whole table: the access
+    // paths beside the keys are made.
+    {4, [](Connection& db, std::string_view fileName,
+           WorkMeter& meter) { return keys::addMissingIndexes(db, fileName, &meter); }},
 };
 static_assert(std::size(Upgrades) == std::size_t(schema::Version - 1), "one upgrade step per version");
 
@@ -378,6 +387,9 @@ Status DataFile::openConnection(const TableDef& forTable) {
         s = Status::failure(SQLITE_CORRUPT, QStringLiteral("the file's header is damaged (%1)").arg(SQLITE_CORRUPT));
     if (s)
         s = m_db.exec("PRAGMA synchronous=FULL");
+    if (s && !m_readOnly)
+        s = m_db.exec(
+            QByteArray("PRAGMA journal_size_limit=" + QByteArray::number(LogBound)).constData());
     // Reads copy no pages out of the system's cache. Writes are unchanged:
     // SQLite writes through the journal and write() whatever the map.
     // A file that cannot be mapped is read as before.
@@ -464,49 +476,94 @@ Status DataFile::upgrade() {
 
 // The whole check reads the whole file; it runs only when a process died with
 // the file open (or the file's openers were never kept), not after clean
-// shut-downs (OpenRegister).
+// shut-downs (OpenRegister). The file opens at once and is checked while it
+// is in use: a crash alone cannot make keys disagree with records (commits
+// are atomic), so what the check can find is damage, which reads meet and
+// repair meanwhile as they would in a file closed cleanly.
 bool DataFile::checkKeysOnce(const TableDef& forTable) {
     const QString p = path();
     m_entered = true;
     if (!openers::enter(m_db, p))
         return true;
-    const QString fileName = QFileInfo(p).fileName();
-    Status s;
-    {
-        WorkMeter meter(m_reporter, LongWork::Check, fileName);
-        s = keys::check(m_db, m_fileName, false, &meter);
-    }
-    if (s)
+    m_check = std::make_unique<SlicedCheck>(p, m_fileName);
+    m_checkFor = &forTable;
+    m_reporter.backgroundCheck(QFileInfo(p).fileName(), true);
+    return true;
+}
+
+void DataFile::endCheck() {
+    if (!m_check)
+        return;
+    m_check.reset();
+    m_reporter.backgroundCheck(QFileInfo(path()).fileName(), false);
+}
+
+bool DataFile::continueCheck(int budgetMs) {
+    if (!m_check)
+        return false;
+    // Never in the middle of this connection's own work (a write waiting
+    // for a lock lets timers run).
+    if (inTransaction() || m_lockWaitTold)
         return true;
-    if (!keys::isDamage(s)) {
-        // The check could not run (a full disk, an I/O error): that is not
-        // damage, and nothing is rebuilt. The next open tries again.
-        openers::abandon(p);
-        m_entered = false;
-        report(msg::FileAccessError, forTable, s);
-        m_db.close();
+    const QString p = path();
+    // Settled meanwhile by a rebuild or a check on demand, on this context
+    // or another one.
+    if (!openers::checkDue(p)) {
+        endCheck();
         return false;
     }
+    const SlicedCheck::State state = m_check->step(budgetMs);
+    if (state == SlicedCheck::State::Going)
+        return true;
+    const Status found = m_check->status();
+    const TableDef& forTable = *m_checkFor;
+    endCheck();
+    switch (state) {
+    case SlicedCheck::State::Going:
+    case SlicedCheck::State::Sound:
+        openers::checked(p);
+        if (!m_readOnly)
+            openers::record(m_db, p);
+        break;
+    case SlicedCheck::State::Failed:
+        // The check could not run (an I/O error): that is not damage, and
+        // nothing is rebuilt. The file stays due for a check. A read-only
+        // file (one read as immutable gives the check no shared memory to
+        // read it by) is read as it is: nothing could be repaired there.
+        openers::dropCheck(p);
+        if (!m_readOnly)
+            report(msg::RecordRetrievalError, forTable, found);
+        break;
+    case SlicedCheck::State::Damaged:
+        repairFound(forTable);
+        break;
+    }
+    return false;
+}
+
+void DataFile::repairFound(const TableDef& forTable) {
+    const QString p = path();
     report(msg::InvalidKey, forTable, {});
+    Status s;
     if (m_readOnly) {
         s = Status::failure(SQLITE_READONLY, QStringLiteral("the file is read-only (%1)").arg(SQLITE_READONLY));
     } else {
-        WorkMeter meter(m_reporter, LongWork::Repair, fileName);
+        WorkMeter meter(m_reporter, LongWork::Repair, QFileInfo(p).fileName());
         meter.watch(m_db);
         s = repairKeys(meter);
         if (s)
             s = keys::check(m_db, m_fileName, true);
     }
     if (s) {
+        openers::checked(p);
         openers::forgetRecord(p); // the repair wrote the file anew
+        if (m_entered)
+            openers::record(m_db, p);
         reportSalvage();
-        return true;
+        return;
     }
-    openers::abandon(p);
-    m_entered = false;
+    openers::dropCheck(p);
     report(msg::KeyNotBuilt, forTable, s);
-    m_db.close();
-    return false;
 }
 
 // Damaged keys are rebuilt inside the file, never by putting another file
@@ -599,6 +656,10 @@ bool DataFile::salvageAfterDamage() {
         s = rebuildByCopy(meter);
     if (!s)
         return false;
+    // Every key was built anew from the records: a check going on has
+    // nothing left to find.
+    endCheck();
+    openers::checked(p);
     openers::forgetRecord(p);
     if (m_entered)
         openers::record(m_db, p);
@@ -633,6 +694,8 @@ CheckOutcome DataFile::checkAndRepair(const TableDef& forTable) {
         report(msg::RecordRetrievalError, forTable, s);
         return CheckOutcome::Failed;
     }
+    endCheck();
+    openers::checked(p);
     openers::forgetRecord(p);
     if (m_entered)
         openers::record(m_db, p);
@@ -832,8 +895,9 @@ Status DataFile::createTable(const TableDef& table) {
         s = keys::recordCollation(m_db);
     if (s)
         s = m_db.exec(schema::createTable(table).constData());
-    for (int k = 0; s && k < int(table.keys.size()); ++k)
-        s = m_db.exec(schema::createIndex(table, k).constData());
+    for (const schema::IndexDef& index : schema::indexes(table))
+        if (s)
+            s = m_db.exec(index.create.constData());
     if (s) {
         Statement reg(m_db.handle(),
                       QByteArray("INSERT OR IGNORE INTO ") + schema::CatalogTable + " VALUES (?, ?, ?)");
@@ -855,6 +919,10 @@ Status DataFile::createTable(const TableDef& table) {
 }
 
 void DataFile::close() {
+    if (m_check) {
+        endCheck();
+        openers::dropCheck(path()); // another connection of this process takes it on
+    }
     if (m_entered)
         openers::leave(m_db, path());
     m_entered = false;
@@ -873,11 +941,26 @@ Status DataFile::commit() {
         const auto waited = qScopeGuard([this] { endLockWait(); });
         s = m_db.exec("COMMIT");
     }
+    if (s)
+        boundLog();
     // This process's row among the file's openers, when the lock kept it
     // out at open (a no-op once it is there).
     if (s && m_entered && !m_readOnly)
         openers::record(m_db, path());
     return s;
+}
+
+// After a commit that left the log larger than its bound, every page goes
+// back into the file and the log is cut to nothing. Readers on an older
+// state of the file hold the log: nobody waits for them, a later commit
+// tries again. Done here, every writer gets it (a form, an import, a repair).
+void DataFile::boundLog() {
+    const QFileInfo log(path() + QStringLiteral("-wal"));
+    if (m_readOnly || log.size() <= LogBound)
+        return;
+    sqlite3_busy_handler(m_db.handle(), nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(m_db.handle(), &DataFile::onBusy, this);
 }
 
 // SQLite calls this while another connection holds the lock it needs. The

@@ -2,21 +2,23 @@
 // One data file (support.db, FAMILYHI.db, PRESCRIP.db) as one window context
 // sees it: a single SQLite connection that every table of that file shares on
 // that context. Opening it creates the file when missing, falls back to
-// read-only when writing is refused, refuses files that are not ours, and the
-// first time the process opens the file, checks its keys and rebuilds them
-// when they are damaged. A file damaged beyond its keys (at open, on a read,
-// or found by a check on demand) is kept as it was and rebuilt from every
-// record that can still be read (Salvage.h).
+// read-only when writing is refused, refuses files that are not ours, and
+// when a process died with the file open, checks it while it is in use (a
+// slice at a time) and rebuilds its keys when they are damaged. A file damaged beyond its keys (at
+// open, on a read, or found by a check on demand) is kept as it was and rebuilt from every record
+// that can still be read (Salvage.h).
 
 #include "Layout.h"
 #include "Reporter.h"
 #include "Salvage.h"
+#include "SlicedCheck.h"
 #include "Sqlite.h"
 #include "Status.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kelvora::storage {
@@ -84,6 +86,12 @@ public:
     // The whole check of an open file, and its repair when it finds damage.
     CheckOutcome checkAndRepair(const TableDef& forTable);
 
+    // The check of a file opened after a process died with it open, a slice
+    // of about `budgetMs` (SlicedCheck.h), and its repair when it finds
+    // damage. False once no check of this file is left to this connection.
+    bool continueCheck(int budgetMs);
+    bool checkGoesOn() const { return m_check != nullptr; }
+
     int users = 0; // tables of this context that have the file open
 
 private:
@@ -94,12 +102,15 @@ private:
     bool standInForMissing(const TableDef& table);
     void tellReadOnly(const TableDef& forTable, const Status& why, bool diskFull);
     bool checkKeysOnce(const TableDef& forTable);
+    void endCheck();
+    void repairFound(const TableDef& forTable);
     Status repairKeys(WorkMeter& meter);
     Status keepDamagedCopy();
     Status rebuildByCopy(WorkMeter& meter);
     bool salvageAtOpen();
     void reportSalvage();
     void report(int number, const TableDef& table, const Status& why);
+    void boundLog();
     static int onBusy(void* file, int count);
     void endLockWait();
 
@@ -110,6 +121,8 @@ private:
     bool m_readOnly = false;
     bool m_entered = false; // counted in the file's openers (OpenRegister)
     std::optional<salvage::Outcome> m_salvage; // a rebuild to tell the user of
+    std::unique_ptr<SlicedCheck> m_check;      // the check going on in slices
+    const TableDef* m_checkFor = nullptr;      // the table whose open began it
     // The wait for another holder of the write lock under way.
     QElapsedTimer m_lockWait;
     bool m_lockWaitTold = false;   // the reporter was told of it

@@ -15,10 +15,6 @@
 namespace kelvora::storage::keys {
 namespace {
 
-Status damage(const QString& what) {
-    return Status::failure(SQLITE_CORRUPT, what + QStringLiteral(" (%1)").arg(SQLITE_CORRUPT));
-}
-
 // A statement's end: its failure, or success when it ran to the end.
 Status finished(Connection& db, int rc) { return rc == SQLITE_DONE ? Status() : db.lastError(); }
 
@@ -87,18 +83,6 @@ Status forEachRow(Connection& db, const TableDef& t,
     return finished(db, rc);
 }
 
-// True when every key column of the row holds what its record gives.
-bool columnsAgree(const Record& r, const Statement& row, int column) {
-    for (const KeyDef& key : r.def().keys)
-        for (const KeyComponent& c : key.parts()) {
-            const QVariant stored = row.value(column++);
-            const QVariant computed = r.keyValue(c);
-            if (stored.typeId() != computed.typeId() || stored != computed)
-                return false;
-        }
-    return true;
-}
-
 Status integrityCheck(Connection& db, bool thorough) {
     Statement st(db.handle(), thorough ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     if (!st.isValid())
@@ -130,6 +114,27 @@ Count count(Connection& db, const QByteArray& sql) {
 Status checkInTransaction(Connection& db, std::string_view fileName, bool thorough, WorkMeter* meter);
 
 } // namespace
+
+Status damage(const QString& what) {
+    return Status::failure(SQLITE_CORRUPT, what + QStringLiteral(" (%1)").arg(SQLITE_CORRUPT));
+}
+
+Status tablesIn(Connection& db, std::string_view fileName, std::vector<const TableDef*>& tables) {
+    Tables found = ourTables(db, fileName);
+    tables = std::move(found.list);
+    return found.status;
+}
+
+bool columnsAgree(const Record& r, const Statement& row, int column) {
+    for (const KeyDef& key : r.def().keys)
+        for (const KeyComponent& c : key.parts()) {
+            const QVariant stored = row.value(column++);
+            const QVariant computed = r.keyValue(c);
+            if (stored.typeId() != computed.typeId() || stored != computed)
+                return false;
+        }
+    return true;
+}
 
 bool isDamage(const Status& status) { return status.primary() == SQLITE_CORRUPT || status.primary() == SQLITE_NOTADB; }
 
@@ -168,7 +173,8 @@ Status checkInTransaction(Connection& db, std::string_view fileName, bool thorou
     for (const TableDef* t : tables.list) {
         records.push_back(recordsOf(db, *t));
         allRecords += records.back();
-        plan += records.back() * (2 * CountStepsPerRecord * qint64(t->keys.size()) + WalkStepsPerRecord);
+        plan += records.back() *
+                (2 * CountStepsPerRecord * qint64(schema::indexes(*t).size()) + WalkStepsPerRecord);
     }
     const qint64 integritySteps = allRecords * (thorough ? ThoroughStepsPerRecord : IntegrityStepsPerRecord);
     if (meter) {
@@ -183,12 +189,14 @@ Status checkInTransaction(Connection& db, std::string_view fileName, bool thorou
         const QByteArray table = schema::quoted(t->tableName);
         // quick_check does not compare keys with their records: each key
         // must hold as many entries as there are records it should hold...
-        for (int k = 0; k < int(t->keys.size()); ++k) {
+        const std::vector<schema::IndexDef> indexes = schema::indexes(*t);
+        for (int k = 0; k < int(indexes.size()); ++k) {
             if (meter)
                 meter->stage(2 * CountStepsPerRecord * records[i]);
-            const QByteArray where = schema::keyPresent(*t, k);
+            const QByteArray& where = indexes[std::size_t(k)].present;
             const QByteArray cond = where.isEmpty() ? QByteArray() : " WHERE " + where;
-            const Count viaKey = count(db, "SELECT count(*) FROM " + table + " INDEXED BY " + schema::indexName(*t, k) + cond);
+            const Count viaKey = count(db, "SELECT count(*) FROM " + table + " INDEXED BY " +
+                                               indexes[std::size_t(k)].name + cond);
             if (!viaKey.status)
                 return viaKey.status;
             const Count viaRecords = count(db, "SELECT count(*) FROM " + table + " NOT INDEXED" + cond);
@@ -326,8 +334,8 @@ Status rekey(Connection& db, std::string_view fileName, WorkMeter* meter) {
     qint64 plan = 0;
     for (const TableDef* t : tables.list) {
         records.push_back(recordsOf(db, *t));
-        plan +=
-            records.back() * (RewriteStepsPerRecord + IndexStepsPerRecord * qint64(t->keys.size()));
+        plan += records.back() *
+                (RewriteStepsPerRecord + IndexStepsPerRecord * qint64(schema::indexes(*t).size()));
     }
     if (meter) {
         meter->watch(db);
@@ -341,25 +349,50 @@ Status rekey(Connection& db, std::string_view fileName, WorkMeter* meter) {
         // update of every key for every row. A key made by an older layout
         // may also leave out blank rows by another condition, which reads
         // must match to use it.
-        for (int k = 0; k < int(t.keys.size()); ++k)
-            if (Status s = db.exec(
-                    QByteArray("DROP INDEX IF EXISTS " + schema::indexName(t, k)).constData());
+        const std::vector<schema::IndexDef> indexes = schema::indexes(t);
+        for (const schema::IndexDef& index : indexes)
+            if (Status s = db.exec(QByteArray("DROP INDEX IF EXISTS " + index.name).constData());
                 !s)
                 return s;
         if (meter)
             meter->stage(RewriteStepsPerRecord * records[i]);
         if (Status s = rewriteColumns(db, t); !s)
             return s;
-        for (int k = 0; k < int(t.keys.size()); ++k) {
+        for (const schema::IndexDef& index : indexes) {
             if (meter)
                 meter->stage(IndexStepsPerRecord * records[i]);
-            if (Status s = db.exec(schema::createIndex(t, k).constData()); !s)
+            if (Status s = db.exec(index.create.constData()); !s)
                 return s;
         }
     }
     if (meter)
         meter->stage(0);
     return recordCollation(db);
+}
+
+Status addMissingIndexes(Connection& db, std::string_view fileName, WorkMeter* meter) {
+    const Tables tables = ourTables(db, fileName);
+    if (!tables.status)
+        return tables.status;
+    qint64 plan = 0;
+    for (const TableDef* t : tables.list)
+        plan += recordsOf(db, *t) * IndexStepsPerRecord * qint64(schema::indexes(*t).size());
+    if (meter) {
+        meter->watch(db);
+        meter->plan(plan);
+    }
+    for (const TableDef* t : tables.list) {
+        const qint64 records = recordsOf(db, *t);
+        for (const schema::IndexDef& index : schema::indexes(*t)) {
+            if (meter)
+                meter->stage(IndexStepsPerRecord * records);
+            if (Status s = db.exec(index.create.constData()); !s)
+                return s;
+        }
+    }
+    if (meter)
+        meter->stage(0);
+    return {};
 }
 
 } // namespace kelvora::storage::keys

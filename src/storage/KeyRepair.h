@@ -7,10 +7,13 @@
 #include "Status.h"
 
 #include <string_view>
+#include <vector>
 
 namespace kelvora::storage {
+class Record;
+struct TableDef;
 class WorkMeter;
-}
+} // namespace kelvora::storage
 
 namespace kelvora::storage::keys {
 
@@ -23,6 +26,15 @@ namespace kelvora::storage::keys {
 // given, is told how far the check has got.
 Status check(Connection& db, std::string_view fileName, bool thorough = false, WorkMeter* meter = nullptr);
 bool isDamage(const Status& status);
+// A failure that isDamage(), saying what was found.
+Status damage(const QString& what);
+
+// Our tables in the file, as its list of tables names them (tables laid out
+// otherwise are left out: opening one refuses it). None for a new file.
+Status tablesIn(Connection& db, std::string_view fileName, std::vector<const TableDef*>& tables);
+// True when every key column of a row, read from `column` on in the order
+// of schema::keyColumns(), holds what its record gives.
+bool columnsAgree(const Record& record, const Statement& row, int column);
 
 // Writes every key column that disagrees with its record anew (inside the
 // caller's transaction).
@@ -33,6 +45,10 @@ Status recomputeColumns(Connection& db, std::string_view fileName);
 // the text keys now follow (inside the caller's transaction). For a file
 // whose keys were built for another language or an older layout.
 Status rekey(Connection& db, std::string_view fileName, WorkMeter* meter = nullptr);
+// Makes every index of our tables that the file lacks (inside the caller's
+// transaction): for a file from before an index was added.
+Status addMissingIndexes(Connection& db, std::string_view fileName, WorkMeter* meter = nullptr);
+
 // The collation the file's text keys were built with; empty when the file
 // does not say (a new file, or one from before collated keys).
 QString collationOf(Connection& db);

@@ -23,7 +23,9 @@ struct Entry {
     int fd = -1;
     qint64 slot = 0; // 0: no slot taken
     int users = 0;
-    bool recorded = false; // the slot's row is in the file
+    bool recorded = false;  // the slot's row is in the file
+    bool unchecked = false; // a check is due and has not found the file sound yet
+    bool checking = false;  // a connection of this process is checking it
 };
 
 QHash<QString, Entry> g_entries;
@@ -104,23 +106,49 @@ void sweepAndRecord(Connection& db, Entry& e, bool* recorded) {
 
 bool enter(Connection& db, const QString& path) {
     Entry& e = g_entries[keyOf(path)];
-    if (e.users++ > 0)
-        return false; // this process holds the file already, checked when it first opened it
+    if (e.users++ > 0) {
+        // This process holds the file already, checked when it first opened
+        // it, or being checked: a check given up is taken on.
+        if (!e.unchecked || e.checking)
+            return false;
+        e.checking = true;
+        return true;
+    }
     if (!isOurs(db))
         return false; // empty: nothing to check
     e.fd = ::open(QFile::encodeName(path + QStringLiteral("-open")).constData(),
                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (e.fd < 0 || !hasTable(db))
-        return true;
-    for (qint64 slot : recordedSlots(db))
-        if (!heldByAnother(e.fd, slot))
-            return true;
-    return false;
+    bool due = e.fd < 0 || !hasTable(db);
+    if (!due)
+        for (qint64 slot : recordedSlots(db))
+            due = due || !heldByAnother(e.fd, slot);
+    e.unchecked = e.checking = due;
+    return due;
+}
+
+void checked(const QString& path) {
+    const QMutexLocker lock(&g_mutex);
+    const auto found = g_entries.find(keyOf(path));
+    if (found != g_entries.end())
+        found->unchecked = found->checking = false;
+}
+
+bool checkDue(const QString& path) {
+    const QMutexLocker lock(&g_mutex);
+    const auto found = g_entries.find(keyOf(path));
+    return found != g_entries.end() && found->unchecked;
+}
+
+void dropCheck(const QString& path) {
+    const QMutexLocker lock(&g_mutex);
+    const auto found = g_entries.find(keyOf(path));
+    if (found != g_entries.end())
+        found->checking = false;
 }
 
 void record(Connection& db, const QString& path) {
     const auto found = g_entries.find(keyOf(path));
-    if (found == g_entries.end() || found->recorded)
+    if (found == g_entries.end() || found->recorded || found->unchecked)
         return;
     Entry& e = *found;
     if (e.fd < 0)

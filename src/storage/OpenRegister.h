@@ -21,9 +21,19 @@ namespace kelvora::storage::openers {
 // Counts a connection of this process as a user of the file, and says
 // whether the file must be checked: when this process does not hold it
 // already and a process died with it open, or the file has no table of
-// openers yet (written before it was kept), or no lock file can be made.
-// Writes nothing.
+// openers yet (written before it was kept), or no lock file can be made;
+// or when such a check of this process was given up before its end
+// (dropCheck) and this connection is to take it on. Writes nothing.
 bool enter(Connection& db, const QString& path);
+// The check that enter() asked for found the file sound (checked()), or
+// its connection closed before the end (dropCheck(): the next connection
+// to enter takes it on). Until the file is checked, record() writes
+// nothing: the rows of the processes that died stay, and a start after
+// this process ends checks the file again.
+void checked(const QString& path);
+// True while the file is due for a check that has not found it sound.
+bool checkDue(const QString& path);
+void dropCheck(const QString& path);
 // Once the file is known sound and is to be used: drops the rows of the
 // processes that died, and writes this process's row (once per process,
 // until forgetRecord()).

@@ -78,6 +78,15 @@ public:
     // Asked as the work goes: true once the user asked to stop it. Only a
     // wait can be stopped; the operation waiting then fails with its message.
     virtual bool workCancelled() { return false; }
+
+    // A file opened after a process died with it open is checked while it
+    // is in use, a slice at a time: told when the check begins (from then
+    // on the user interface calls TableSet::continueChecks now and then,
+    // until it says no check is left) and when it has ended.
+    virtual void backgroundCheck(const QString& fileName, bool going) {
+        Q_UNUSED(fileName);
+        Q_UNUSED(going);
+    }
 };
 
 } // namespace kelvora::storage

@@ -486,8 +486,9 @@ Outcome copyReadable(Connection& from, Connection& to, std::string_view fileName
     for (const TableDef* t : tables) {
         if (s)
             s = to.exec(schema::createTable(*t).constData());
-        for (int k = 0; s && k < int(t->keys.size()); ++k)
-            s = to.exec(schema::createIndex(*t, k).constData());
+        for (const schema::IndexDef& index : schema::indexes(*t))
+            if (s)
+                s = to.exec(index.create.constData());
         if (!s)
             break;
         {

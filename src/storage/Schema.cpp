@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "LayoutTables.h"
 #include "Record.h"
 #include "Sqlite.h"
 
@@ -72,6 +73,50 @@ QByteArray createIndex(const TableDef& t, int k) {
     if (!cond.isEmpty())
         sql += " WHERE " + cond;
     return sql;
+}
+
+namespace {
+
+// The access paths: a person's readings in date order (the readings logs).
+struct AccessPath {
+    TableId table;
+    int by;    // the key whose first component holds the value
+    int order; // the key whose order is read
+};
+constexpr AccessPath AccessPaths[] = {
+    {.table = TableId::Bloodpre,
+     .by = layout::keyAt(layout::BloodpreKeys, "Blo:byperson"),
+     .order = layout::keyAt(layout::BloodpreKeys, "Blo:ByDate")},
+    {.table = TableId::Glucose,
+     .by = layout::keyAt(layout::GlucoseKeys, "Glu:byperson"),
+     .order = layout::keyAt(layout::GlucoseKeys, "Glu:ByDate")},
+};
+
+} // namespace
+
+std::vector<IndexDef> indexes(const TableDef& t) {
+    std::vector<IndexDef> out;
+    for (int k = 0; k < int(t.keys.size()); ++k)
+        out.push_back(
+            {.name = indexName(t, k), .create = createIndex(t, k), .present = keyPresent(t, k)});
+    for (const AccessPath& path : AccessPaths) {
+        if (path.table != t.id)
+            continue;
+        const QByteArray name = quoted(std::string(t.tableName) + "_key" + std::to_string(path.by) +
+                                       "_key" + std::to_string(path.order));
+        QByteArray sql = "CREATE INDEX IF NOT EXISTS " + name + " ON " + quoted(t.tableName) +
+                         " (" + keyColumn(path.by, 0) + ", ";
+        const KeyDef& order = t.key(path.order);
+        for (int c = 0; c < order.componentCount; ++c)
+            sql += keyColumn(path.order, c) +
+                   (order.components[std::size_t(c)].descending ? " DESC, " : ", ");
+        sql += "pos)";
+        const QByteArray present = keyPresent(t, path.order);
+        if (!present.isEmpty())
+            sql += " WHERE " + present;
+        out.push_back({.name = name, .create = sql, .present = present});
+    }
+    return out;
 }
 
 QByteArray keyColumns(const TableDef& t) {

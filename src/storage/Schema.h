@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace kelvora::storage {
 
 class Record;
@@ -18,8 +20,9 @@ namespace schema {
 
 // Bumped with every change of the layout in the files; upgrade steps run
 // from the version a file holds up to this one. Version 3: text key columns
-// hold collated keys (Collation.h) as BLOBs.
-inline constexpr int Version = 3;
+// hold collated keys (Collation.h) as BLOBs. Version 4: the access paths
+// (indexes()) beside the keys.
+inline constexpr int Version = 4;
 // "KLVR": marks a file as one of ours.
 inline constexpr int ApplicationId = 0x4b4c5652;
 
@@ -31,6 +34,20 @@ QByteArray indexName(const TableDef& t, int key);
 // Both leave alone what another connection made first.
 QByteArray createTable(const TableDef& t);
 QByteArray createIndex(const TableDef& t, int key);
+// Every index of a table: one per key (indexName(), createIndex()), then
+// the access paths beside the keys. A path is an index that no key names,
+// over key columns the table holds already: the first component of one key
+// then every component of another, so that reading the second key's order
+// held to one value of the first (KeyReader::setFilter) is a walk by seeks
+// over that value's rows alone, not over the whole table. It leaves out
+// what the ordering key leaves out, so that those reads can use it.
+struct IndexDef {
+    QByteArray name;    // quoted
+    QByteArray create;  // leaves alone what another connection made first
+    QByteArray present; // the rows it leaves out, as keyPresent(); empty when none
+};
+std::vector<IndexDef> indexes(const TableDef& t);
+
 // The condition that leaves out rows whose key components are all blank or
 // zero; empty for keys that are not optional. Reads in key order use it too.
 QByteArray keyPresent(const TableDef& t, int key);

@@ -52,6 +52,14 @@ std::vector<TableSet::FileCheck> TableSet::checkAndRepairFiles() {
     return out;
 }
 
+bool TableSet::continueChecks(int budgetMs) {
+    bool going = false;
+    for (auto& [name, file] : m_files)
+        if (file->isOpen() && file->continueCheck(budgetMs))
+            going = true;
+    return going;
+}
+
 void TableSet::releaseFile(DataFile* file) {
     if (file && --file->users == 0)
         file->close();

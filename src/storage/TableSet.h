@@ -44,6 +44,10 @@ public:
     };
     std::vector<FileCheck> checkAndRepairFiles();
 
+    // A slice of the checks going on (DataFile::continueCheck) of this
+    // context's files, about `budgetMs` each; false once none is left.
+    bool continueChecks(int budgetMs);
+
 private:
     static std::size_t index(TableId t) { return static_cast<std::size_t>(t); }
 

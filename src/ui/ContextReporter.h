@@ -6,6 +6,7 @@
 #include "ui/ErrorManager.h"
 #include "ui/LongWorkProgress.h"
 
+#include <functional>
 #include <memory>
 
 namespace kelvora::ui {
@@ -35,6 +36,15 @@ public:
             m_work.reset();
     }
     bool workCancelled() override { return m_work && m_work->cancelled(); }
+
+    // The context drives a check going on in the background.
+    void backgroundCheck(const QString& fileName, bool going) override {
+        if (onBackgroundCheck)
+            onBackgroundCheck(fileName, going);
+    }
+    std::function<void(const QString& fileName, bool going)> onBackgroundCheck;
+    // Long work of this context going on (its window lets timers run).
+    bool working() const { return m_works > 0; }
 
 private:
     int m_works = 0;

@@ -88,4 +88,32 @@ void showStatusNote(QWidget* near, const QString& note) {
     label->findChild<QTimer*>(QStringLiteral("statusNoteTimer"))->start(NoteMilliseconds);
 }
 
+void showCheckNote(const QString& fileName, bool going) {
+    static QStringList checking; // one entry for each check going on
+    if (going)
+        checking.append(fileName);
+    else
+        checking.removeOne(fileName);
+    QMainWindow* frame = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("mainFrame"))
+            frame = qobject_cast<QMainWindow*>(w);
+    if (!frame)
+        return;
+    auto* label = frame->statusBar()->findChild<QLabel*>(QStringLiteral("checkNoteLabel"));
+    if (!label) {
+        label = new QLabel(frame->statusBar());
+        label->setObjectName(QStringLiteral("checkNoteLabel"));
+        frame->statusBar()->addPermanentWidget(label);
+    }
+    QStringList files = checking;
+    files.removeDuplicates();
+    const QString note =
+        files.isEmpty() ? QString()
+                        : QStringLiteral("Checking %1...").arg(files.join(QStringLiteral(", ")));
+    label->setText(note);
+    label->setAccessibleName(note);
+    label->setVisible(!note.isEmpty());
+}
+
 } // namespace kelvora::ui

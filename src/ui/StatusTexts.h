@@ -26,4 +26,9 @@ void installStatusTexts(QWidget* window);
 // to. The focus moving on leaves it; it goes after a while.
 void showStatusNote(QWidget* near, const QString& note);
 
+// The frame's status bar says which files are being checked in the
+// background ("Checking support.db..."), for as long as a check of one goes
+// on in any window.
+void showCheckNote(const QString& fileName, bool going);
+
 } // namespace kelvora::ui

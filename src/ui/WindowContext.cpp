@@ -2,8 +2,15 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include "ui/StatusTexts.h"
+
+#include <QApplication>
+#include <QWidget>
 
 namespace kelvora::ui {
+
+int WindowContext::checkSliceMs = 20;
+int WindowContext::checkEveryMs = 10;
 
 WindowContext::WindowContext(ErrorManager& errors, storage::StorageConfig config)
     : m_errors(errors)
@@ -15,10 +22,31 @@ WindowContext::WindowContext(ErrorManager& errors, storage::StorageConfig config
     Q_ASSERT(!QCoreApplication::instance() ||
              QThread::currentThread() == QCoreApplication::instance()->thread());
     m_errors.addEndStep(this, [this] { m_tables->closeFilesForEnd(); });
+    m_reporter->onBackgroundCheck = [this](const QString& fileName, bool going) {
+        showCheckNote(fileName, going);
+        if (!going)
+            return;
+        if (!m_checks) {
+            m_checks = std::make_unique<QTimer>();
+            m_checks->setInterval(checkEveryMs);
+            QObject::connect(m_checks.get(), &QTimer::timeout, m_checks.get(), [this] {
+                // Not inside other work of the context, nor under a message
+                // that waits for an answer: the check waits for them.
+                const QWidget* modal = QApplication::activeModalWidget();
+                if (m_reporter->working() ||
+                    (modal && modal->windowModality() == Qt::ApplicationModal))
+                    return;
+                if (!m_tables->continueChecks(checkSliceMs))
+                    m_checks->stop();
+            });
+        }
+        m_checks->start();
+    };
 }
 
 WindowContext::~WindowContext() {
     m_errors.removeEndSteps(this);
+    m_checks.reset();
     // Managers first (they close their files), then the error status.
     m_history.clear();
     m_tables.reset();

@@ -14,6 +14,8 @@
 #include "ui/ContextReporter.h"
 #include "ui/ErrorManager.h"
 
+#include <QTimer>
+
 #include <map>
 #include <memory>
 
@@ -53,12 +55,20 @@ public:
     // kept for as long as the context lives.
     storage::Record& historyCopy(storage::TableId t);
 
+    // A file opened after a process died with it open is checked while the
+    // window is in use: a slice of this long now and then, from a timer of
+    // the context, with a note in the frame's status bar meanwhile (tests
+    // shorten the slice).
+    static int checkSliceMs;
+    static int checkEveryMs;
+
 private:
     ErrorManager& m_errors;
     std::unique_ptr<ErrorStatus> m_status;
     std::unique_ptr<ContextReporter> m_reporter;
     std::unique_ptr<storage::TableSet> m_tables;
     std::map<storage::TableId, std::unique_ptr<storage::Record>> m_history;
+    std::unique_ptr<QTimer> m_checks;
 };
 
 } // namespace kelvora::ui

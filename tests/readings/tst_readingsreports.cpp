@@ -198,6 +198,70 @@ private slots:
         QVERIFY(list.findText(0, person.left(40)));
     }
 
+    // A log reads the person's readings alone, by the index over person and
+    // date; it prints the very pages that walking every reading of the
+    // household and keeping the person's prints: the same readings on the
+    // same pages, in the same order, with the same figures. Another person
+    // whose name differs only in letter case shares the index's range and is
+    // still left out; readings with neither date nor time never print.
+    void theLogPrintsTheSamePagesAsAWalkOverEveryReading_data() {
+        QTest::addColumn<bool>("glucose");
+        QTest::newRow("blood pressure") << false;
+        QTest::newRow("glucose") << true;
+    }
+    void theLogPrintsTheSamePagesAsAWalkOverEveryReading() {
+        QFETCH(bool, glucose);
+        LogFixture f(glucose);
+        f.state.setPersonName(Ann);
+        QList<Reading> readings;
+        const QStringList people{Ann, QStringLiteral("ANN SMITH"), QStringLiteral("Bob Jones")};
+        for (int i = 0; i < 300; ++i)
+            readings.append({i % 50 == 7 ? QDate() : QDate(2024, 1, 1).addDays(i % 97),
+                             i % 50 == 7 ? QTime() : QTime(6 + i % 13, i % 60), 80.0 + i % 41,
+                             QStringLiteral("#%1").arg(i),
+                             people[i % 3 == 2   ? 1
+                                    : i % 5 == 0 ? 2
+                                                 : 0]});
+        QVERIFY(f.add(readings));
+
+        ReportRunOptions everyReading =
+            glucose ? readings::glucoseOptions() : readings::bloodpreOptions();
+        QVERIFY(everyReading.narrowKey);
+        everyReading.narrowKey.reset();
+        const storage::Record& buffer =
+            f.context->buffer(glucose ? TableId::Glucose : TableId::Bloodpre);
+        const DisplayList walked = test::ReportFixture::pagesOf(ReportRun::start(
+            *f.context,
+            glucose ? readings::glucoseLayout(buffer) : readings::bloodpreLayout(buffer),
+            everyReading));
+        const DisplayList narrowed = f.run();
+
+        QVERIFY(walked.pageCount() > 3);
+        QCOMPARE(narrowed.pageCount(), walked.pageCount());
+        for (int p = 0; p < walked.pageCount(); ++p) {
+            QStringList comments;
+            for (const QString& t : narrowed.texts(p))
+                if (t.startsWith(QLatin1Char('#')))
+                    comments.append(t);
+            QStringList walkedComments;
+            for (const QString& t : walked.texts(p))
+                if (t.startsWith(QLatin1Char('#')))
+                    walkedComments.append(t);
+            QCOMPARE(comments, walkedComments);
+            QCOMPARE(figuresOf(narrowed, p, glucose), figuresOf(walked, p, glucose));
+        }
+        QStringList expected; // Ann's dated readings, as the walk picked them
+        for (int i = 0; i < 300; ++i)
+            if (i % 50 != 7 && i % 3 != 2 && i % 5 != 0)
+                expected.append(QStringLiteral("#%1").arg(i));
+        QStringList printed = commentsPrinted(narrowed);
+        QCOMPARE(printed.size(), expected.size());
+        printed.sort();
+        expected.sort();
+        QCOMPARE(printed, expected);
+        QVERIFY(f.presenter->shown.isEmpty());
+    }
+
     // Running figures over every reading printed so far: each page's footer
     // covers the readings up to that page's end.
     void footerFigures_data() {

@@ -32,7 +32,10 @@ QString g_probe;
 
 class QuietReporter final : public Reporter {
 public:
-    void report(int, const MessageValues&) override {}
+    void report(int number, const MessageValues&) override {
+        gaveUp = gaveUp || number == msg::KeyNotBuilt;
+    }
+    bool gaveUp = false; // a repair could not be done
 };
 
 struct Stored {
@@ -193,6 +196,10 @@ int repairRaceTrial(QRandomGenerator& random, int trial) {
         QuietReporter reporter;
         TableSet set(reporter, StorageConfig{second, 10000});
         repaired = set.table(TableId::Bloodpre).open();
+        // The check goes on while the file is in use, and repairs at its end.
+        while (set.continueChecks(50)) {
+        }
+        repaired = repaired && !reporter.gaveUp;
     }
     waitFor(p, out, "committed ", 100);
     killNow(p);
@@ -375,6 +382,10 @@ SalvageResult salvageTrial(QRandomGenerator& random, const SalvageBase& base, in
             if (!set.table(t).open()) {
                 r.usable = false;
                 continue;
+            }
+            // After a crash the file is checked while in use: here to the
+            // end before the reads, as "checked at open" counts it.
+            while (set.continueChecks(50)) {
             }
             // Stored order (the records), then every key as the lists read them.
             std::set<qint64> read;

@@ -65,6 +65,9 @@ int reader(const QString& dir) {
     if (!rel.open())
         return 1;
     std::printf("readonly %d\n", rel.table().isReadOnly() ? 1 : 0);
+    // A file left by a process that died is checked as the window runs.
+    while (set.continueChecks(50)) {
+    }
     // Another window's context opening the same file.
     TableSet other(reporter, StorageConfig{dir, 500});
     std::printf("second %d\n", other.relation(TableId::Doctors).open() ? 1 : 0);
@@ -160,6 +163,9 @@ int readAll(const QString& dir) {
         RelationManager& rel = set.relation(t);
         if (!rel.open())
             continue;
+        // A file left by a process that died is checked first, to its end.
+        while (set.continueChecks(50)) {
+        }
         for (int k = 0; k < int(table(t).keys.size()); ++k)
             for (bool backward : {false, true}) {
                 KeyReader reader(rel.table(), Key{t, k});

@@ -9,6 +9,7 @@
 #include "storage/Fields.h"
 #include "storage/KeyReader.h"
 #include "storage/KeyRepair.h"
+#include "storage/Schema.h"
 #include "storage/TableSet.h"
 
 #include <QFile>
@@ -241,7 +242,8 @@ private slots:
                      QStringLiteral("eddie"));
             QVERIFY(rekeyed(reporter));
         }
-        QCOMPARE(column(file, "PRAGMA user_version"), QStringList{QStringLiteral("3")});
+        QCOMPARE(column(file, "PRAGMA user_version"),
+                 QStringList{QString::number(schema::Version)});
         QCOMPARE(column(file, "SELECT DISTINCT typeof(k0_0) FROM persons"),
                  QStringList{QStringLiteral("blob")});
         QCOMPARE(column(file, "SELECT hex(rec) FROM persons ORDER BY pos"), records);

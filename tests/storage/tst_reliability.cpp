@@ -398,6 +398,10 @@ private slots:
         QTest::newRow("read-only medium") << readOnlyMedium << "fill" << msg::AccessDenied << 3;
         QTest::newRow("read-only medium, no file yet")
             << readOnlyMedium << "" << msg::AccessDenied << 0;
+        // Checked as the file is read: nothing can be repaired there, and
+        // a check that cannot read the file says nothing.
+        QTest::newRow("read-only medium, left open by a process that died")
+            << readOnlyMedium << "fill, crash" << msg::AccessDenied << 3;
         QTest::newRow("full disk") << fullDisk << "fill" << msg::DiskFull << 3;
         QTest::newRow("full disk, table not created yet")
             << fullDisk << "open" << msg::DiskFull << 0;
@@ -425,10 +429,12 @@ private slots:
                 QSKIP(qPrintable(QStringLiteral("no mount namespace here: ") +
                                  QString::fromUtf8(mount.readAllStandardError())));
         }
-        if (before == QStringLiteral("fill"))
+        if (before.startsWith(QStringLiteral("fill")))
             QCOMPARE(QProcess::execute(QStringLiteral(KELVORA_STORAGE_PROBE),
                                        {QStringLiteral("fill"), made, QStringLiteral("3")}),
                      0);
+        if (before.endsWith(QStringLiteral("crash")))
+            leftOpenByAProcessThatDied(made + QStringLiteral("/support.db"));
         else if (before == QStringLiteral("open"))
             QCOMPARE(QProcess::execute(QStringLiteral(KELVORA_STORAGE_PROBE),
                                        {QStringLiteral("open"), made}),
@@ -454,6 +460,9 @@ private slots:
                      lines.contains(QStringLiteral("second 1")),
                  qPrintable(out));
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^name "))).size(), doctors);
+        QVERIFY2(
+            lines.filter(QRegularExpression(QStringLiteral("^message (1|26|29|30) "))).isEmpty(),
+            qPrintable(out));
         // update then insert, each refused with its message
         const int update = int(lines.indexOf(QStringLiteral("update %1").arg(int(WriteResult::Failed))));
         const int insert = int(lines.indexOf(QStringLiteral("insert %1").arg(int(WriteResult::Failed))));
@@ -579,20 +588,24 @@ private slots:
         RecordingReporter reporter;
         TableSet set(reporter, StorageConfig{second, 10000});
         QVERIFY(set.table(TableId::PersonsName).open());
+        // Open at once; the check goes on while the file is in use, and
+        // finds the damage at its end.
+        QCOMPARE(reporter.numbers(), QList<int>{});
+        QCOMPARE(reporter.backgroundChecks, QStringList{QStringLiteral("support.db on")});
+        while (set.continueChecks(50)) {
+        }
+        QCOMPARE(reporter.backgroundChecks,
+                 QStringList({QStringLiteral("support.db on"), QStringLiteral("support.db off")}));
         QCOMPARE(reporter.numbers(), QList<int>{30});
         QCOMPARE(reporter.entries[0].values.file, QStringLiteral("PersonsName"));
-        // The check, then the repair, each told as it went and ended; how far
-        // a repair has got cannot be told.
-        QCOMPARE(reporter.works.size(), 2);
-        QCOMPARE(reporter.works[0].work, LongWork::Check);
-        QCOMPARE(reporter.works[1].work, LongWork::Repair);
-        for (const RecordingReporter::Work& w : reporter.works) {
-            QCOMPARE(w.fileName, QStringLiteral("support.db"));
-            QVERIFY(w.ended);
-        }
-        QVERIFY(std::is_sorted(reporter.works[0].percents.begin(), reporter.works[0].percents.end()));
-        QVERIFY(!reporter.works[1].percents.isEmpty());
-        QVERIFY(std::all_of(reporter.works[1].percents.begin(), reporter.works[1].percents.end(),
+        // The repair told as it went and ended; how far it has got cannot
+        // be told.
+        QCOMPARE(reporter.works.size(), 1);
+        QCOMPARE(reporter.works[0].work, LongWork::Repair);
+        QCOMPARE(reporter.works[0].fileName, QStringLiteral("support.db"));
+        QVERIFY(reporter.works[0].ended);
+        QVERIFY(!reporter.works[0].percents.isEmpty());
+        QVERIFY(std::all_of(reporter.works[0].percents.begin(), reporter.works[0].percents.end(),
                             [](int p) { return p == -1; }));
         // The dead program's row went, the live one's stayed.
         const QStringList openers = RawDb(second + QStringLiteral("/support.db")).column("SELECT slot FROM kelvora_openers");
@@ -717,6 +730,8 @@ private slots:
             TableSet set(reporter, StorageConfig{dir.path(), 10000});
             QVERIFY(set.table(TableId::Bloodpre).open());
             QVERIFY(set.table(TableId::PersonsName).open());
+            while (set.continueChecks(50)) {
+            }
             const QStringList read = readings(set);
             // Nothing read twice, nothing made up, nothing lost beyond the
             // harmed pages.
@@ -909,22 +924,43 @@ private slots:
         QCOMPARE(persons(set).value(0).section(QLatin1Char('|'), 1, 1), QStringLiteral("Mended"));
     }
 
-    // A file written by the previous release is upgraded when opened: its
-    // version is raised and its key columns recomputed from the records.
-    void aFileOfThePreviousVersionIsUpgraded() {
+    // A file written by an older release is upgraded when opened, in one
+    // step to this version: version 2 files have their key columns
+    // recomputed from the records; version 3 files gain the index by person
+    // and date of each readings table, through which a person's readings
+    // read in date order.
+    void aFileOfAnOlderVersionIsUpgraded_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 2: key columns that disagree with their records") << 2;
+        QTest::newRow("version 3: no index by person and date") << 3;
+    }
+    void aFileOfAnOlderVersionIsUpgraded() {
+        QFETCH(int, version);
         TempWorkDir dir;
         const QString file = dir.filePath(QStringLiteral("support.db"));
         {
             RecordingReporter reporter;
             TableSet set(reporter);
             QVERIFY(set.table(TableId::PersonsName).open());
+            QVERIFY(set.table(TableId::Bloodpre).open());
+            QVERIFY(set.table(TableId::Glucose).open());
             fillPersons(set, 0, 50);
+            fillReadings(set, 300);
         }
+        const QByteArray paths = "SELECT name FROM sqlite_master WHERE type = 'index' AND name "
+                                 "LIKE '%key0_key1' ORDER BY name";
         {
             RawDb db(file);
-            QCOMPARE(db.exec("PRAGMA user_version=" + QByteArray::number(schema::Version - 1)), SQLITE_OK);
-            // What a key rebuild of that release could leave behind.
-            QCOMPARE(db.exec("UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 3 = 0"), SQLITE_OK);
+            QCOMPARE(db.column(paths), QStringList({QStringLiteral("Bloodpre_key0_key1"),
+                                                    QStringLiteral("Glucose_key0_key1")}));
+            QCOMPARE(db.exec("DROP INDEX Bloodpre_key0_key1; DROP INDEX Glucose_key0_key1; PRAGMA "
+                             "user_version=" +
+                             QByteArray::number(version)),
+                     SQLITE_OK);
+            // What a key rebuild of version 1 could leave behind.
+            if (version == 2)
+                QCOMPARE(db.exec("UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 3 = 0"),
+                         SQLITE_OK);
         }
         RecordingReporter reporter;
         TableSet set(reporter);
@@ -932,6 +968,28 @@ private slots:
         QVERIFY(reporter.entries.isEmpty());
         QCOMPARE(persons(set), expectedPersons(50));
         QCOMPARE(RawDb(file).column("PRAGMA user_version"), QStringList{QString::number(schema::Version)});
+        QCOMPARE(RawDb(file).column(paths), QStringList({QStringLiteral("Bloodpre_key0_key1"),
+                                                         QStringLiteral("Glucose_key0_key1")}));
+        // One person's readings in date order, by that index: every one of
+        // theirs (every 40th reading), no other.
+        QVERIFY(set.table(TableId::Bloodpre).open());
+        Record person(TableId::Bloodpre);
+        person.setText(BLO::PERSONNAME, personName(3));
+        KeyReader reader(set.table(TableId::Bloodpre), BLO::ByDate);
+        reader.setFilter(BLO::byperson, person.keyValue(BLO::byperson.def().components[0]));
+        reader.setToStart();
+        QStringList read;
+        while (reader.next())
+            read << set.buffer(TableId::Bloodpre).text(BLO::COMMENT);
+        QStringList expected;
+        for (int i = 3; i < 300; i += 40)
+            expected << QStringLiteral("reading %1").arg(i);
+        QCOMPARE(read, expected);
+        QVERIFY(reporter.entries.isEmpty());
+        // The whole check knows the new index: it holds its records.
+        Connection db;
+        QVERIFY(db.open(file, true));
+        QVERIFY(bool(keys::check(db, "support", true)));
     }
 
     // The first start on a disk that fills up while the file is being made:
@@ -1012,6 +1070,8 @@ private slots:
             if (!opened)
                 killNow(p);
             QVERIFY2(opened, qPrintable(reporter.entries.value(reporter.entries.size() - 1).values.errorText));
+            while (set.continueChecks(50)) {
+            }
         }
         QCOMPARE(reporter.numbers(), QList<int>{30});
         waitForCommits(200);
@@ -1035,8 +1095,11 @@ private slots:
     // The whole check runs on the first open after a process died with the
     // file open, and not after clean shut-downs: keys damaged behind the
     // program's back are found and rebuilt in the first case only.
-    // The whole check on a sound file, told from start to end.
-    void theCheckTellsHowFarItHasGot() {
+    // After a crash the file opens at once and is checked while in use, a
+    // slice at a time: the dead process's row stays until the check has
+    // found the file sound (a crash during the check leaves the file to be
+    // checked at the next start), and no long-work window holds the user.
+    void aFileLeftOpenIsCheckedInSlicesWhileInUse() {
         TempWorkDir dir;
         {
             RecordingReporter reporter;
@@ -1044,22 +1107,27 @@ private slots:
             QVERIFY(set.table(TableId::PersonsName).open());
             fillPersons(set, 0, 3000);
         }
-        leftOpenByAProcessThatDied(dir.filePath(QStringLiteral("support.db")));
+        const QString file = dir.filePath(QStringLiteral("support.db"));
+        leftOpenByAProcessThatDied(file);
         RecordingReporter reporter;
         TableSet set(reporter, StorageConfig{dir.path(), 10000});
         QVERIFY(set.table(TableId::PersonsName).open());
+        QCOMPARE(reporter.backgroundChecks, QStringList{QStringLiteral("support.db on")});
+        QCOMPARE(persons(set).size(), 3000); // in use before the check has read a row
+        int slices = 0;
+        while (set.continueChecks(0)) {
+            ++slices;
+            QCOMPARE(RawDb(file).column("SELECT count(*) FROM kelvora_openers WHERE slot = 4242"),
+                     QStringList{QStringLiteral("1")});
+        }
+        QVERIFY2(slices > 3, qPrintable(QString::number(slices)));
+        QCOMPARE(reporter.backgroundChecks,
+                 QStringList({QStringLiteral("support.db on"), QStringLiteral("support.db off")}));
         QCOMPARE(reporter.numbers(), QList<int>{});
-        QCOMPARE(reporter.works.size(), 1);
-        const RecordingReporter::Work& w = reporter.works[0];
-        QCOMPARE(w.work, LongWork::Check);
-        QVERIFY(w.ended);
-        QVERIFY(w.percents.size() > 10);
-        QVERIFY(std::is_sorted(w.percents.begin(), w.percents.end()));
-        QCOMPARE(w.percents.first(), 0);
-        QCOMPARE(w.percents.last(), 100);
-        // Each stage's guess holds roughly: no jump over half the bar.
-        for (int i = 1; i < w.percents.size(); ++i)
-            QVERIFY2(w.percents[i] - w.percents[i - 1] <= 50, qPrintable(QString::number(i)));
+        QVERIFY(reporter.works.isEmpty());
+        QCOMPARE(RawDb(file).column("SELECT count(*) FROM kelvora_openers WHERE slot = 4242"),
+                 QStringList{QStringLiteral("0")});
+        QVERIFY(!set.continueChecks(0));
     }
 
     void onlyAFileLeftByAKilledProcessIsChecked_data() {
@@ -1090,6 +1158,8 @@ private slots:
         {
             TableSet set(reporter);
             QVERIFY(set.table(TableId::Bloodpre).open());
+            while (set.continueChecks(50)) {
+            }
         }
         QCOMPARE(reporter.numbers(), killed ? QList<int>{30} : QList<int>{});
         // Rebuilt after the kill; after a clean close the damage is still

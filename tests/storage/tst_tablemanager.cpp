@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
@@ -576,6 +577,41 @@ private slots:
     // over as a new one. -wal and -shm files left read-only by a read-only
     // open follow their data file once its owner makes it writable again,
     // or the file would stay read-only to the program.
+    // A commit that wrote much (an import of a meter's readings) leaves no
+    // log of its own size beside the file until the last connection closes:
+    // its pages go back into the file and the log is cut, whoever wrote.
+    // Another window's connection keeps the file open meanwhile.
+    void aLargeCommitLeavesNoLargeLog() {
+        TempWorkDir dir;
+        RecordingReporter reporter;
+        TableSet other(reporter, StorageConfig{dir.path()});
+        TableSet set(reporter, StorageConfig{dir.path()});
+        QVERIFY(other.table(TableId::Glucose).open());
+        TableManager& tm = set.table(TableId::Glucose);
+        QVERIFY(tm.open());
+        const QString log = dir.filePath(QStringLiteral("support.db-wal"));
+        constexpr int Readings = 60000;
+        {
+            WriteBatch batch(tm);
+            Record& r = set.buffer(TableId::Glucose);
+            for (int i = 0; i < Readings; ++i) {
+                tm.prime();
+                r.setDate(GLU::DATE, 80000 + i / 288);
+                r.setTime(GLU::TIME, 1 + (i % 288) * 30000);
+                r.setNumber(GLU::READING, 80 + i % 90);
+                r.setText(GLU::PERSONNAME, QStringLiteral("Ada Lovelace"));
+                QCOMPARE(tm.insert(), WriteResult::Done);
+            }
+            QVERIFY(batch.commit());
+        }
+        QVERIFY2(QFileInfo(dir.filePath(QStringLiteral("support.db"))).size() > 10 * 1024 * 1024,
+                 "the commit wrote less than the log may hold");
+        QVERIFY2(QFileInfo(log).size() <= 8 * 1024 * 1024,
+                 qPrintable(QString::number(QFileInfo(log).size())));
+        QCOMPARE(other.table(TableId::Glucose).count(), Readings);
+        QVERIFY(reporter.entries.isEmpty());
+    }
+
     void existingFilesAreMadePrivate_data() {
         QTest::addColumn<bool>("empty");
         QTest::addColumn<int>("fileMode");

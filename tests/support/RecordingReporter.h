@@ -5,6 +5,7 @@
 #include "storage/Reporter.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -28,6 +29,7 @@ public:
     void clear() {
         entries.clear();
         works.clear();
+        backgroundChecks.clear();
     }
 
     // Long work as it was told: what, on which file, each percentage, and
@@ -51,6 +53,14 @@ public:
     // (and may act meanwhile, as another program letting a lock go).
     bool workCancelled() override { return cancelled && cancelled(); }
     std::function<bool()> cancelled;
+
+    // Checks told as going on in the background, and ended: "support.db on",
+    // "support.db off".
+    void backgroundCheck(const QString& fileName, bool going) override {
+        backgroundChecks.append(fileName +
+                                (going ? QStringLiteral(" on") : QStringLiteral(" off")));
+    }
+    QStringList backgroundChecks;
 
     QList<Entry> entries;
     QList<Work> works;

@@ -1,8 +1,8 @@
 // Window contexts: each starts with request and response 0 and its own empty
 // record buffers; taking the request clears both; the history copy is blank
 // at first and kept for the context's life; the process-wide texts are cut
-// to their sizes; the whole-file check after a crash shows how far it has
-// got when it runs long.
+// to their sizes; the whole-file check after a crash goes on while the
+// window is in use, and a repair shows how far it has got when it runs long.
 #include "MemorySettingsStore.h"
 #include "ScriptedPresenter.h"
 #include "TempWorkDir.h"
@@ -16,9 +16,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -116,17 +118,20 @@ private slots:
         QCOMPARE(context.errorStatus().procedure, QStringLiteral("UpdatePersonsName"));
     }
 
-    // A file left open by a program that died is checked on its next open;
-    // here every check counts as long. What the user sees is sampled while
-    // the work runs (timers run while its window repaints).
-    void aLongCheckShowsItsWindow_data() {
+    // A file left open by a program that died opens at once and is checked
+    // while the window is in use: a slice now and then from the context's
+    // timer, the frame's status bar saying so meanwhile, and no window
+    // holding the user. Damage found starts the repair, whose window shows
+    // (here every work counts as long). What the user sees is sampled by a
+    // timer of its own, which runs between the slices.
+    void aCheckAfterACrashGoesOnWhileTheWindowIsInUse_data() {
         QTest::addColumn<bool>("damaged");
         QTest::addColumn<bool>("ownerCloses");
         QTest::newRow("a sound file") << false << false;
         QTest::newRow("damaged keys, repaired") << true << false;
-        QTest::newRow("the window it stands over closes meanwhile") << false << true;
+        QTest::newRow("the window the repair stands over closes meanwhile") << true << true;
     }
-    void aLongCheckShowsItsWindow() {
+    void aCheckAfterACrashGoesOnWhileTheWindowIsInUse() {
         QFETCH(bool, damaged);
         QFETCH(bool, ownerCloses);
         test::TempWorkDir dir;
@@ -138,7 +143,7 @@ private slots:
             storage::TableManager& persons = context.table(TableId::PersonsName);
             QVERIFY(persons.open());
             storage::WriteBatch batch(persons);
-            for (int i = 0; i < 3000; ++i) {
+            for (int i = 0; i < 6000; ++i) {
                 persons.prime();
                 storage::Record& r = context.buffer(TableId::PersonsName);
                 r.setText(storage::PER::PERSONSNAME, QStringLiteral("Person %1").arg(i, 5, 10, QLatin1Char('0')));
@@ -153,10 +158,11 @@ private slots:
             QCOMPARE(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("support.db"))).constData(), &db),
                      SQLITE_OK);
             // The row a dead opener leaves behind, and perhaps keys that
-            // no longer match their records.
+            // no longer match their records, late in the walk: the check
+            // runs a while before it finds them.
             QByteArray sql = "INSERT INTO kelvora_openers VALUES (4242);";
             if (damaged)
-                sql += "UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos % 7 = 0;";
+                sql += "UPDATE persons SET k0_0 = 'ZZ' || k0_0 WHERE pos > 5000 AND pos % 7 = 0;";
             QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         }
@@ -169,12 +175,32 @@ private slots:
             bool overActive; // stands over the window that was active
         };
         QList<Seen> seen;
+        QStringList notes;     // the status bar's note, each time it changed
+        int whileChecking = 0; // sampler ticks while the note showed
+        QMainWindow frame;
+        frame.setObjectName(QStringLiteral("mainFrame"));
+        frame.statusBar()->setObjectName(QStringLiteral("statusBar"));
+        frame.resize(640, 480);
+        frame.show();
         auto* active = new QWidget;
         active->show();
         QApplication::setActiveWindow(active);
         QTimer sampler;
         sampler.setInterval(0);
         QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (const auto* note = frame.findChild<QLabel*>(QStringLiteral("checkNoteLabel"))) {
+                const QString text = note->isVisible() ? note->text() : QString();
+                if (notes.isEmpty() || notes.last() != text)
+                    notes.append(text);
+                if (!text.isEmpty()) {
+                    ++whileChecking;
+                    if (const QByteArray grabDir = qgetenv("KELVORA_GRAB_DIR"); !grabDir.isEmpty())
+                        if (const QString file =
+                                QString::fromLocal8Bit(grabDir) + QStringLiteral("/checknote.png");
+                            !QFile::exists(file))
+                            frame.grab().save(file);
+                }
+            }
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QLatin1String("longWorkWindow") && w->isVisible()) {
                     const auto* bar = w->findChild<QProgressBar*>(QStringLiteral("progressBar"));
@@ -182,7 +208,7 @@ private slots:
                                  bar->maximum(), bar->value(),
                                  bar->text(), w->isModal(),
                                  active && w->parentWidget() == active});
-                    if (ownerCloses && seen.size() == 3) {
+                    if (ownerCloses && seen.size() == 2) {
                         delete std::exchange(active, nullptr);
                         break;
                     }
@@ -195,13 +221,24 @@ private slots:
                             w->grab().save(file);
                 }
         });
+        // Slices of a few hundred rows: many of them, whatever the machine.
+        const int slice = std::exchange(ui::WindowContext::checkSliceMs, 0);
+        const auto restoreSlice = qScopeGuard([slice] { ui::WindowContext::checkSliceMs = slice; });
         const int showAfter = std::exchange(ui::LongWorkProgress::showAfterMs, 0);
         const int repaintEvery = std::exchange(ui::LongWorkProgress::repaintEveryMs, 0);
         sampler.start();
         {
             ui::WindowContext context(state.errors());
             QVERIFY(context.table(TableId::PersonsName).open());
-            QCOMPARE(context.table(TableId::PersonsName).count(), 3000);
+            // Open and in use at once: nothing shown yet.
+            QCOMPARE(context.table(TableId::PersonsName).count(), 6000);
+            QVERIFY(seen.isEmpty());
+            QVERIFY(presenter->numbers().isEmpty());
+            const auto* note = frame.findChild<QLabel*>(QStringLiteral("checkNoteLabel"));
+            QVERIFY(note);
+            QCOMPARE(note->text(), QStringLiteral("Checking support.db..."));
+            QCOMPARE(note->accessibleName(), note->text());
+            QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), 60000);
         }
         sampler.stop();
         delete active;
@@ -209,18 +246,16 @@ private slots:
         ui::LongWorkProgress::repaintEveryMs = repaintEvery;
 
         QCOMPARE(presenter->numbers(), damaged ? QList<int>{30} : QList<int>{});
-        QVERIFY(!seen.isEmpty());
-        QVERIFY(seen.first().overActive);
+        QCOMPARE(notes.first(), QStringLiteral("Checking support.db..."));
+        // The window's own timers ran between the slices.
+        QVERIFY2(whileChecking > 10, qPrintable(QString::number(whileChecking)));
+        QCOMPARE(!seen.isEmpty(), damaged);
+        if (!seen.isEmpty())
+            QVERIFY(seen.first().overActive);
         QVERIFY(std::all_of(seen.begin(), seen.end(), [](const Seen& s) { return s.modal; }));
-        QList<int> checked;
-        for (const Seen& s : seen)
-            if (s.message == QLatin1String("Checking support.db")) {
-                QCOMPARE(s.maximum, 100);
-                QCOMPARE(s.percent, QString::number(s.value) + QStringLiteral("% Complete"));
-                checked.append(s.value);
-            }
-        QVERIFY(checked.size() > (ownerCloses ? 0 : 1));
-        QVERIFY(std::is_sorted(checked.begin(), checked.end()));
+        QVERIFY(std::none_of(seen.begin(), seen.end(), [](const Seen& s) {
+            return s.message == QLatin1String("Checking support.db");
+        }));
         const auto repairing = std::find_if(seen.begin(), seen.end(), [](const Seen& s) {
             return s.message == QLatin1String("Repairing support.db");
         });

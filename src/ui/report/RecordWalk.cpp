@@ -14,6 +14,12 @@ void RecordWalk::setFilter(Filter filter, const BoundVariables* variables) {
     m_variables = variables ? variables : &m_ownVariables;
 }
 
+void RecordWalk::setNarrowing(storage::Key key, const QVariant& value) {
+    m_narrowKey = key;
+    m_narrowValue = value;
+    m_reader.setFilter(key, value);
+}
+
 void RecordWalk::start() {
     m_range.clear();
     const auto parts = m_key.def().parts();
@@ -34,6 +40,8 @@ void RecordWalk::findBounds() {
     // The first record of the walk and, without a range, the last one; a
     // range keeps its leading values, so the first stands for both.
     storage::KeyReader probe(m_table, m_key);
+    if (m_narrowKey)
+        probe.setFilter(*m_narrowKey, m_narrowValue);
     double first = 0;
     double last = 0;
     if (m_range.isEmpty()) {

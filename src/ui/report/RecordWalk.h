@@ -26,6 +26,9 @@ public:
     // record buffer as the walk starts.
     void setRange(int components) { m_rangeComponents = components; }
     void setProgressField(storage::Field field) { m_progressField = field; }
+    // Reads only the records whose first component of `key` equals `value`
+    // (KeyReader::setFilter): a person's readings by their access path.
+    void setNarrowing(storage::Key key, const QVariant& value);
 
     // Takes the range values, finds the progress bounds and goes to the first
     // record. Reads the buffer over.
@@ -49,6 +52,8 @@ private:
     int m_rangeComponents = 0;
     QVariantList m_range;
     std::optional<storage::Field> m_progressField;
+    std::optional<storage::Key> m_narrowKey;
+    QVariant m_narrowValue;
     ProgressMeasure m_measure;
     qint64 m_read = 0;
     bool m_ended = false;

@@ -59,6 +59,8 @@ ReportRun::ReportRun(WindowContext& context, std::unique_ptr<ReportLayout> layou
     m_walk = std::make_unique<RecordWalk>(table, m_options.key);
     m_walk->setFilter(m_options.filter, &m_variables);
     m_walk->setRange(m_options.rangeComponents);
+    if (m_options.narrowKey && m_options.narrowValue)
+        m_walk->setNarrowing(*m_options.narrowKey, m_options.narrowValue(m_variables));
     if (m_options.progressField)
         m_walk->setProgressField(*m_options.progressField);
     m_walk->start();

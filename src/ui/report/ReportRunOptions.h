@@ -26,6 +26,13 @@ struct ReportRunOptions {
     std::optional<storage::Field> progressField;     // drives the bar along the key
     Filter filter;                                   // none: every record prints
     int rangeComponents = 0; // leading key components held at the buffer's values
+    // Reads only the records whose first component of `narrowKey` equals
+    // what `narrowValue` gives when the run starts (normalized as that key
+    // compares it), by an access path over that value's rows in the walk's
+    // order; the filter still decides about each of them. No key: every
+    // record is read.
+    std::optional<storage::Key> narrowKey;
+    std::function<QVariant(const BoundVariables&)> narrowValue;
     bool busyPointer = false;
     bool previewMaximized = false;
     // Straight to the printer without the preview; no report of the program
