@@ -127,20 +127,17 @@ bool enter(Connection& db, const QString& path) {
 }
 
 void checked(const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));
     if (found != g_entries.end())
         found->unchecked = found->checking = false;
 }
 
 bool checkDue(const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));
     return found != g_entries.end() && found->unchecked;
 }
 
 void dropCheck(const QString& path) {
-    const QMutexLocker lock(&g_mutex);
     const auto found = g_entries.find(keyOf(path));
     if (found != g_entries.end())
         found->checking = false;
