@@ -2,6 +2,8 @@
 
 #include "people/Conditions.h"
 
+#include "medications/Medications.h"
+
 #include "readings/ReadingPages.h"
 #include "storage/Codec.h"
 #include "storage/Fields.h"
@@ -52,6 +54,31 @@ int line(Band& d, int y, const QString& label, Value value) {
     return y + TextMetrics::lineHeight(Plain) + 60;
 }
 
+// A bold label beside a list, one entry a line; a line of text instead when
+// the list is empty.
+int listOrLine(Band& d, int y, const QString& label, const QStringList& entries,
+               const QString& none) {
+    if (entries.isEmpty())
+        return line(d, y, label, [none] { return QVariant(none); });
+    d.text(at(0, y), label).setFont(Label);
+    for (const QString& entry : entries) {
+        d.area({ValueX, y, Width - ValueX, TextMetrics::lineHeight(Plain)}, [entry] {
+             return QVariant(entry);
+         }).setFont(Plain);
+        y += TextMetrics::lineHeight(Plain) + 20;
+    }
+    return y + 40;
+}
+
+// The parts of a record that are filled in, joined by ", ".
+QString filled(const Record& r, std::initializer_list<Field> fields) {
+    QStringList parts;
+    for (Field f : fields)
+        if (const QString t = r.text(f).trimmed(); !t.isEmpty())
+            parts << t;
+    return parts.join(QStringLiteral(", "));
+}
+
 int readingsOrLine(Band& d, int y, const readings::ReadingsSection& section, const QString& none) {
     d.startSection(y);
     if (section.rows.isEmpty()) {
@@ -65,7 +92,9 @@ int readingsOrLine(Band& d, int y, const readings::ReadingsSection& section, con
 
 std::unique_ptr<ReportLayout> summaryLayout(const Record& person,
                                             const readings::ReadingsSection& bloodPressure,
-                                            const readings::ReadingsSection& glucose) {
+                                            const readings::ReadingsSection& glucose,
+                                            const QStringList& medications,
+                                            const QStringList& family) {
     auto layout = std::make_unique<ReportLayout>(QStringLiteral("Summary for the Doctor"));
     layout->setFont(Plain);
     layout->setDetailArea({750, 700, Width, 9600});
@@ -130,6 +159,10 @@ std::unique_ptr<ReportLayout> summaryLayout(const Record& person,
                 parts << t;
         return QVariant(orNone(parts.join(QStringLiteral(", "))));
     });
+    y = listOrLine(d, y, QStringLiteral("Medications:"), medications,
+                   QStringLiteral("No active medications recorded."));
+    y = listOrLine(d, y, QStringLiteral("Family history:"), family,
+                   QStringLiteral("No family history recorded."));
     y += 200;
     y = readingsOrLine(d, y, bloodPressure,
                        QStringLiteral("No blood pressure readings in the last 90 days."));
@@ -154,6 +187,25 @@ QWidget* doctorSummary(ui::WindowContext& context) {
                 : readings::glucoseSection(context.table(t), person, period, settings);
         context.relation(t).close();
     }
+    // What the person takes, and what ran in the family: one line each.
+    QStringList medications;
+    for (const Record& r : medications::activeMedications(context, person)) {
+        QString entry =
+            filled(r, {PRE::DRUGNAMEASPRESCRIBED, PRE::MGSIZE, PRE::FORM, PRE::TAKEWHEN});
+        if (const QString purpose = r.text(PRE::PURPOSE).trimmed(); !purpose.isEmpty())
+            entry += QStringLiteral(" (for %1)").arg(purpose);
+        if (const QString doctor = r.text(PRE::DRNAME).trimmed(); !doctor.isEmpty())
+            entry += QStringLiteral(", prescribed by ") + doctor;
+        medications << entry;
+    }
+    QStringList family;
+    for (const Record& r : medications::familyHistory(context, person)) {
+        QString entry = filled(r, {FAM::RELATIONTOPERSON, FAM::DISEASE});
+        if (const QString year = r.text(FAM::YEAROFILLNESS).trimmed(); !year.isEmpty())
+            entry += QStringLiteral(" (") + year + u')';
+        if (!entry.isEmpty())
+            family << entry;
+    }
     ReportRunOptions options;
     options.procedure = QStringLiteral("summary");
     options.key = PER::ByName;
@@ -163,9 +215,10 @@ QWidget* doctorSummary(ui::WindowContext& context) {
     options.onOpen = [](ReportWriter& writer) {
         writer.setText(DateStamp, longDateText(QDate::currentDate()));
     };
-    return ReportRun::start(
-        context, summaryLayout(context.buffer(TableId::PersonsName), sections[0], sections[1]),
-        std::move(options));
+    return ReportRun::start(context,
+                            summaryLayout(context.buffer(TableId::PersonsName), sections[0],
+                                          sections[1], medications, family),
+                            std::move(options));
 }
 
 void startDoctorSummary() {

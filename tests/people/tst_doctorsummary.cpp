@@ -17,6 +17,8 @@ using storage::TableId;
 namespace PER = storage::PER;
 namespace BLO = storage::BLO;
 namespace GLU = storage::GLU;
+namespace PRE = storage::PRE;
+namespace FAM = storage::FAM;
 
 namespace {
 
@@ -50,9 +52,10 @@ private slots:
     }
 
     void summary_data() {
+        // Glucose readings, medications and family history: all or none.
         QTest::addColumn<bool>("glucose");
         QTest::newRow("blood pressure only") << false;
-        QTest::newRow("both kinds") << true;
+        QTest::newRow("everything") << true;
     }
     void summary() {
         QFETCH(bool, glucose);
@@ -85,6 +88,26 @@ private slots:
                 r.setTime(GLU::TIME, storage::timeNumber(QTime(8, 0)));
                 r.setNumber(GLU::READING, 60 + (i * 37) % 220);
             }));
+        if (glucose) {
+            // One taken, one stopped (left out), one of another person's (left out).
+            QVERIFY(f.insert(TableId::Prescripts, 3, [](storage::Record& r, int i) {
+                r.setText(PRE::PERSONSNAME, i == 2 ? QStringLiteral("Bob Smith") : Ann);
+                r.setText(PRE::DRUGNAMEASPRESCRIBED, i == 1 ? QStringLiteral("Warfarin")
+                                                            : QStringLiteral("Metformin"));
+                r.setText(PRE::MGSIZE, QStringLiteral("500 mg"));
+                r.setText(PRE::FORM, QStringLiteral("tablet"));
+                r.setText(PRE::TAKEWHEN, QStringLiteral("with meals"));
+                r.setText(PRE::PURPOSE, QStringLiteral("diabetes"));
+                r.setText(PRE::DRNAME, QStringLiteral("Dr Jones"));
+                r.setText(PRE::ACTIVE, i == 1 ? QStringLiteral("N") : QStringLiteral("Y"));
+            }));
+            QVERIFY(f.insert(TableId::FamilyHistory, 1, [](storage::Record& r, int) {
+                r.setText(FAM::PERSONSNAME, Ann);
+                r.setText(FAM::RELATIONTOPERSON, QStringLiteral("Mother"));
+                r.setText(FAM::DISEASE, QStringLiteral("Stroke"));
+                r.setText(FAM::YEAROFILLNESS, QStringLiteral("1990"));
+            }));
+        }
         f.state.setPersonName(Ann);
         f.context->buffer(TableId::PersonsName).setText(PER::PERSONSNAME, Ann);
         const DisplayList list = f.pagesOf(people::doctorSummary(*f.context));
@@ -103,6 +126,13 @@ private slots:
         QCOMPARE(drawn.front()->panels.front().series.front().points.size(), std::size_t(180));
         QCOMPARE(anyText(list, QStringLiteral("No blood glucose readings in the last 90 days.")),
                  !glucose);
+        QCOMPARE(anyText(list, QStringLiteral("Metformin, 500 mg, tablet, with meals (for "
+                                              "diabetes), prescribed by Dr Jones")),
+                 glucose);
+        QVERIFY(!anyText(list, QStringLiteral("Warfarin")));
+        QCOMPARE(anyText(list, QStringLiteral("Mother, Stroke (1990)")), glucose);
+        QCOMPARE(anyText(list, QStringLiteral("No active medications recorded.")), !glucose);
+        QCOMPARE(anyText(list, QStringLiteral("No family history recorded.")), !glucose);
         for (const ChartItem* c : drawn)
             QVERIFY(QRect(QPoint(0, 0), list.pageSize).contains(c->rect));
         if (const QByteArray dir = qgetenv("KELVORA_GRAB_DIR"); !dir.isEmpty()) {
