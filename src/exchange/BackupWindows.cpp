@@ -188,7 +188,7 @@ RestoreWindow::RestoreWindow(ui::WindowContext& context, ReplaceData replace, QW
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     const FileRow file =
-        addFileRow(grid, 0, this, QStringLiteral("&Backup:"), QStringLiteral("restoreFile"),
+        addFileRow(grid, 0, this, QStringLiteral("Backup &file:"), QStringLiteral("restoreFile"),
                    Caption, QStringLiteral("Backups (*.zip)"), false);
     m_file = file.edit;
     grid->setColumnStretch(1, 1);

@@ -89,6 +89,8 @@ ExportWindow::ExportWindow(ui::WindowContext& context, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &ExportWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(help, &QPushButton::clicked, this, [] { showHelpTopic(HelpTopic); });
+    // The keyboard starts on the choice that is made, as the window opens.
+    (m_person.isEmpty() ? m_everyone : m_current)->setFocus();
 
     resize(ui::dialogUnitsToPixels(300, 110, font()));
     ui::installStatusTexts(this);

@@ -118,6 +118,7 @@ ImportWindow::ImportWindow(ui::WindowContext& context, QWidget* parent)
         makeLabel(this, QStringLiteral("&Person:"), QStringLiteral("importPersonLabel"));
     m_person = makeCombo(this, QStringLiteral("Person:"), QStringLiteral("importPersonCombo"));
     m_person->setEditable(true);
+    m_person->lineEdit()->setAccessibleName(QStringLiteral("Person"));
     m_person->addItems(peopleNames(context));
     m_person->setCurrentText(
         ui::AppState::instance() ? ui::AppState::instance()->personName().trimmed() : QString());

@@ -114,7 +114,7 @@ public:
             p.grid()->setRowStretch(row, 1);
         }
         {
-            ui::PageBuilder p(form, {.caption = QStringLiteral("W&ho and Where")});
+            ui::PageBuilder p(form, {.caption = QStringLiteral("Who &and Where")});
             int row = 0;
             m_doctor = new ui::LookupCombo(form.context().table(TableId::Doctors), DOC::DOCTORSNAME,
                                            30, p.body());
@@ -202,7 +202,7 @@ public:
             p.grid()->setRowStretch(row, 1);
         }
         {
-            ui::PageBuilder p(form, {.caption = QStringLiteral("N&otes")});
+            ui::PageBuilder p(form, {.caption = QStringLiteral("No&tes")});
             p.field({.prompt = QStringLiteral("Special Instructions:"),
                      .bind = ui::memoBinder(1000),
                      .at = {.row = 1, .column = 0},

@@ -323,6 +323,41 @@ class AccessTest : public QObject {
                 return windowOf(frame, form);
             };
         };
+        // The person form's windows that belong to a person by name: the new
+        // person gets one first, typed on the first page.
+        auto named = [](app::MainFrame& frame, int page) -> ui::FormWindow* {
+            ui::FormWindow* person = personForm(frame, page);
+            if (!person)
+                return nullptr;
+            person->sheet()->setCurrentIndex(0);
+            auto* name = person->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"));
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("Ann Smith"));
+            QTest::keyClick(name, Qt::Key_Tab);
+            person->sheet()->setCurrentIndex(page - 1);
+            return person;
+        };
+        auto fromNamedPersonForm = [named](int page, const QString& button, const QString& window) {
+            return [=](app::MainFrame& frame) -> QWidget* {
+                ui::FormWindow* form = named(frame, page);
+                if (!form)
+                    return nullptr;
+                form->findChild<QPushButton*>(button)->click();
+                QWidget* opened = nullptr;
+                static_cast<void>(QTest::qWaitFor(
+                    [&] { return (opened = windowOf(frame, window)) != nullptr; }, 3000));
+                return opened;
+            };
+        };
+        auto fromFileMenu = [](const QString& entry, const QString& window) {
+            return [=](app::MainFrame& frame) -> QWidget* {
+                choose(frame, QStringLiteral("&File"), entry);
+                QWidget* opened = nullptr;
+                static_cast<void>(QTest::qWaitFor(
+                    [&] { return (opened = windowOf(frame, window)) != nullptr; }, 3000));
+                return opened;
+            };
+        };
         auto reading = [](int page, const QString& readings, const QString& form) {
             return [=](app::MainFrame& frame) -> QWidget* {
                 ui::FormWindow* person = personForm(frame, page);
@@ -397,6 +432,44 @@ class AccessTest : public QObject {
             {"plans list", plans, QStringLiteral("list plan names")},
             {"plan form", formOf(plans, QStringLiteral("UpdatePlanName")),
              QStringLiteral("update plan names")},
+            {"trends",
+             fromNamedPersonForm(9, QStringLiteral("bloodPressureTrendsButton"),
+                                 QStringLiteral("trendsWindow")),
+             QStringLiteral("trends")},
+            {"medications list",
+             fromNamedPersonForm(1, QStringLiteral("medicationsButton"),
+                                 QStringLiteral("BrowsePrescripts")),
+             QStringLiteral("list medications")},
+            {"prescription form",
+             formOf(fromNamedPersonForm(1, QStringLiteral("medicationsButton"),
+                                        QStringLiteral("BrowsePrescripts")),
+                    QStringLiteral("UpdatePrescripts")),
+             QStringLiteral("update prescription")},
+            {"family history list",
+             fromNamedPersonForm(1, QStringLiteral("familyHistoryButton"),
+                                 QStringLiteral("BrowseFamilyHistory")),
+             QStringLiteral("list family history")},
+            {"family history form",
+             formOf(fromNamedPersonForm(1, QStringLiteral("familyHistoryButton"),
+                                        QStringLiteral("BrowseFamilyHistory")),
+                    QStringLiteral("UpdateFamilyHistory")),
+             QStringLiteral("update family history")},
+            {"settings",
+             fromFileMenu(QStringLiteral("&Settings..."), QStringLiteral("settingsWindow")),
+             QStringLiteral("settings")},
+            {"import readings",
+             fromFileMenu(QStringLiteral("&Import Readings..."),
+                          QStringLiteral("importReadingsWindow")),
+             QStringLiteral("Import Readings")},
+            {"export readings",
+             fromFileMenu(QStringLiteral("&Export Readings..."),
+                          QStringLiteral("exportReadingsWindow")),
+             QStringLiteral("Export Readings")},
+            {"back up", fromFileMenu(QStringLiteral("&Back Up..."), QStringLiteral("backUpWindow")),
+             QStringLiteral("Back Up")},
+            {"restore",
+             fromFileMenu(QStringLiteral("&Restore..."), QStringLiteral("restoreWindow")),
+             QStringLiteral("Restore")},
             {"links",
              [](app::MainFrame& frame) -> QWidget* {
                  choose(frame, QStringLiteral("&Useful Links"), QStringLiteral("Links"));
