@@ -45,6 +45,12 @@ const SettingChoice Choices[] = {
     {.key = &setting::IncludeChart, .prompt = QStringLiteral("&Include chart and statistics"),
      .status = QStringLiteral("The readings logs start with a page of chart and statistics"),
      .group = QStringLiteral("Readings")},
+    {.key = &setting::RefillReminders, .prompt = QStringLiteral("Show &refill reminders"),
+     .status = QStringLiteral("At start-up and once a day, the prescriptions due for a refill"),
+     .group = QStringLiteral("Medications")},
+    {.key = &setting::BackupOffer, .prompt = QStringLiteral("O&ffer a backup after 30 days without one"),
+     .status = QStringLiteral("When no backup was made for 30 days and the data changed, offer one at start-up"),
+     .group = QStringLiteral("Backup")},
 };
 // clang-format on
 
