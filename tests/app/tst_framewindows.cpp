@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -472,6 +473,16 @@ private slots:
             row("about") << QStringLiteral("aboutWindow") << 0 << percent;
             row("donation") << QStringLiteral("donationWindow") << 0 << percent;
             row("health profiles preview") << QStringLiteral("printPreview") << 0 << percent;
+            row("trends") << QStringLiteral("trendsWindow") << 9 << percent;
+            row("medications list") << QStringLiteral("BrowsePrescripts") << 1 << percent;
+            row("prescription form") << QStringLiteral("UpdatePrescripts") << 1 << percent;
+            row("family history list") << QStringLiteral("BrowseFamilyHistory") << 1 << percent;
+            row("family history form") << QStringLiteral("UpdateFamilyHistory") << 1 << percent;
+            row("settings") << QStringLiteral("settingsWindow") << 0 << percent;
+            row("import readings") << QStringLiteral("importReadingsWindow") << 0 << percent;
+            row("export readings") << QStringLiteral("exportReadingsWindow") << 0 << percent;
+            row("back up") << QStringLiteral("backUpWindow") << 0 << percent;
+            row("restore") << QStringLiteral("restoreWindow") << 0 << percent;
         }
     }
     void everyWindowFitsInsideTheFrame() {
@@ -489,7 +500,23 @@ private slots:
                     QMdiSubWindow* sub = subOf(frame, name);
                     return sub ? qobject_cast<ui::ListWindow*>(sub->widget()) : nullptr;
                 };
-                if (window == QStringLiteral("printPreview")) {
+                // Windows of the File menu, and the person form's buttons (for
+                // a person with a name) that open a window of their own.
+                static const QHash<QString, QString> fileMenu = {
+                    {QStringLiteral("settingsWindow"), QStringLiteral("&Settings...")},
+                    {QStringLiteral("importReadingsWindow"), QStringLiteral("&Import Readings...")},
+                    {QStringLiteral("exportReadingsWindow"), QStringLiteral("&Export Readings...")},
+                    {QStringLiteral("backUpWindow"), QStringLiteral("&Back Up...")},
+                    {QStringLiteral("restoreWindow"), QStringLiteral("&Restore...")}};
+                static const QHash<QString, QString> personButton = {
+                    {QStringLiteral("trendsWindow"), QStringLiteral("bloodPressureTrendsButton")},
+                    {QStringLiteral("BrowsePrescripts"), QStringLiteral("medicationsButton")},
+                    {QStringLiteral("UpdatePrescripts"), QStringLiteral("medicationsButton")},
+                    {QStringLiteral("BrowseFamilyHistory"), QStringLiteral("familyHistoryButton")},
+                    {QStringLiteral("UpdateFamilyHistory"), QStringLiteral("familyHistoryButton")}};
+                if (fileMenu.contains(window)) {
+                    frame.action(QStringLiteral("&File"), fileMenu.value(window))->trigger();
+                } else if (window == QStringLiteral("printPreview")) {
                     QVERIFY(addPerson(frame));
                     people::startProfileALL();
                 } else if (window == QStringLiteral("linksWindow")) {
@@ -515,8 +542,9 @@ private slots:
                     QMdiSubWindow* person = subOf(frame, QStringLiteral("UpdatePersonsName"));
                     QVERIFY(person);
                     auto* form = qobject_cast<ui::FormWindow*>(person->widget());
-                    if (window.startsWith(QStringLiteral("Update")) &&
-                        window != QStringLiteral("UpdatePersonsName")) {
+                    if ((window.startsWith(QStringLiteral("Update")) &&
+                         window != QStringLiteral("UpdatePersonsName")) ||
+                        personButton.contains(window)) {
                         // A reading belongs to a person with a name.
                         auto* name = form->findChild<QLineEdit*>(QStringLiteral("personsNameEdit"));
                         name->setFocus();
@@ -524,6 +552,18 @@ private slots:
                         QTest::keyClick(name, Qt::Key_Tab);
                     }
                     form->sheet()->setCurrentIndex(page - 1);
+                    if (personButton.contains(window)) {
+                        form->findChild<QPushButton*>(personButton.value(window))->click();
+                        const QString list = window == QStringLiteral("UpdatePrescripts")
+                                                 ? QStringLiteral("BrowsePrescripts")
+                                             : window == QStringLiteral("UpdateFamilyHistory")
+                                                 ? QStringLiteral("BrowseFamilyHistory")
+                                                 : QString();
+                        if (!list.isEmpty()) {
+                            QTRY_VERIFY(listOf(list));
+                            listOf(list)->insertRecord();
+                        }
+                    }
                     if (window == QStringLiteral("UpdateBloodpre"))
                         form->findChild<ui::ListControl*>(QStringLiteral("bloodPressureList"))
                             ->insertRecord();
